@@ -1,0 +1,28 @@
+#pragma once
+// The program's front end: command-line options and the run loop, shared by main() and the
+// end-to-end tests.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    std::string scene;    // empty: the game's main scene
+    std::string content;  // empty: found beside the program or in the source tree
+    std::optional<std::string> dataDir;
+    bool headless = false;
+    int width = 720, height = 1280;
+    std::optional<long> frames;
+    std::optional<double> dt;
+    std::string replay, record, screenshot, log, urlLog, platform, ads, picturesDir;
+    bool check = false;
+    bool help = false;
+};
+
+std::string Usage();
+// Fills `out` from argv; on an unknown flag or a bad value returns false with `error` set.
+bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error);
+// Runs the program; returns the exit status.
+int RunApp(const AppOptions& options);
+
+}  // namespace app

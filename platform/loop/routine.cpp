@@ -1,0 +1,44 @@
+#include "platform/loop/routine.h"
+
+#include "platform/core/log.h"
+#include "platform/loop/engine.h"
+
+namespace platform {
+
+namespace {
+std::string Describe(std::exception_ptr e) {
+    try {
+        if (e) std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+    }
+    return "unknown exception";
+}
+}  // namespace
+
+RoutineClock& CurrentRoutineClock() {
+    static RoutineClock clock;
+    return clock;
+}
+
+void Routine::promise_type::unhandled_exception() {
+    Log::Error("[routine] a routine ended with an exception: " + Describe(std::current_exception()));
+}
+
+void Task::promise_type::unhandled_exception() {
+    Log::Error("[task] a task ended with an exception: " + Describe(std::current_exception()));
+}
+
+void PostLateUpdate::await_suspend(std::coroutine_handle<> h) const {
+    Engine* e = Engine::Current();
+    if (!e) {
+        // No frame loop to continue in: end the task rather than leak it.
+        Log::Error("[task] no engine is running; a deferred task was dropped");
+        h.destroy();
+        return;
+    }
+    e->EnqueuePostLateUpdate(h);
+}
+
+}  // namespace platform

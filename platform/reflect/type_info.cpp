@@ -1,0 +1,136 @@
+#include "platform/reflect/type_info.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/reflect/field_table.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+const char* ValueKindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Int32: return "int32";
+        case ValueKind::Float: return "float";
+        case ValueKind::Double: return "double";
+        case ValueKind::String: return "string";
+        case ValueKind::Array: return "array";
+        case ValueKind::Other: return "other";
+    }
+    return "other";
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+std::vector<std::vector<const TypeInfo*>> TypeInfo::AllRequirements() const {
+    std::vector<std::vector<const TypeInfo*>> out;
+    for (const TypeInfo* t = this; t; t = t->base) out.insert(out.end(), t->requirements.begin(), t->requirements.end());
+    return out;
+}
+
+const BoundMethod* TypeInfo::FindMethod(const std::string& method) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (auto it = t->methods.find(method); it != t->methods.end()) return &it->second;
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& field) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f.name == field) return &f;
+    return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::AllFields() const {
+    std::vector<const FieldInfo*> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields) out.push_back(&f);
+    return out;
+}
+
+namespace {
+std::vector<const TypeInfo*>& Registered() {
+    static std::vector<const TypeInfo*> types;
+    return types;
+}
+}  // namespace
+
+void TypeRegistry::Add(const TypeInfo& type) {
+    auto& v = Registered();
+    if (std::find(v.begin(), v.end(), &type) == v.end()) v.push_back(&type);
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    for (const TypeInfo* t : Registered())
+        if (t->name == name || t->fullName == name) return t;
+    return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() { return Registered(); }
+
+std::string JsonShort(const nlohmann::json& j) {
+    std::string s = j.dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+bool LoadFloats(float* out, int n, const nlohmann::json& j, std::string& error) {
+    // Vectors may leave out trailing components (a 2D position needs no z).
+    if (!j.is_array() || j.size() < 2 || static_cast<int>(j.size()) > n) {
+        error = "expected a list of " + std::string(n == 2 ? "2" : "2 or 3") + " numbers, got " + JsonShort(j);
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return error = "expected numbers, got " + JsonShort(j), false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool LoadColor(Color& out, const nlohmann::json& j, std::string& error) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r, g, b, a = 255;
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        if (ok) {
+            std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
+            if (s.size() == 9) std::sscanf(s.c_str() + 7, "%2x", &a);
+            out = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+            return true;
+        }
+    } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float v[4] = {1, 1, 1, 1};
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ok = ok && j[i].is_number();
+            if (ok) v[i] = j[i].get<float>();
+            ok = ok && v[i] >= 0 && v[i] <= 1;
+        }
+        if (ok) {
+            out = {v[0], v[1], v[2], v[3]};
+            return true;
+        }
+    }
+    error = "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1), got " + JsonShort(j);
+    return false;
+}
+
+bool ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
+    if (j.is_null()) return out = nullptr, true;
+    if (!j.is_string()) return e = "expected an object path, got " + JsonShort(j), false;
+    SceneObject* o = ctx.ResolveObject(j.get<std::string>(), e);
+    if (!o) return false;
+    out = Ref<SceneObject>(o);
+    return true;
+}
+
+void ValueTraits<Ref<SceneObject>>::Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map) {
+    dst = src.Get() ? Ref<SceneObject>(map.Remap(src.Get())) : src;
+}
+
+}  // namespace platform

@@ -1,0 +1,185 @@
+#include "platform/storage/paths.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what, const std::string& path, int err) {
+    if (error) *error = what + " " + path + ": " + std::strerror(err);
+    return false;
+}
+
+std::string ParentDir(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string StripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+ProductInfo LoadProductInfo(const std::string& contentDir) {
+    ProductInfo info;
+    const std::string path = contentDir + "/settings/product.json";
+    std::string text, error;
+    if (!ReadWholeFile(path, text, &error)) {
+        Log::Warning("[paths] no product file, using the default names: " + error);
+        return info;
+    }
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        Log::Warning("[paths] " + path + " is not a JSON object; using the default names");
+        return info;
+    }
+    // Each name is taken on its own, so one bad field does not throw away the other.
+    auto take = [&](const char* key, std::string& into) {
+        auto it = json.find(key);
+        if (it == json.end()) return;
+        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+            Log::Warning("[paths] " + path + ": \"" + key +
+                         "\" must be a non-empty string; using the default");
+            return;
+        }
+        into = it->get<std::string>();
+    };
+    take("productName", info.productName);
+    take("companyName", info.companyName);
+    return info;
+}
+
+std::string ResolveDataDir(const std::optional<std::string>& override, const ProductInfo& product) {
+    if (override) {
+        if (override->empty()) {
+            Log::Error("[paths] the data folder given is empty");
+            return {};
+        }
+        std::string dir = StripTrailingSlashes(*override);
+        std::string error;
+        if (!MakeDirs(dir, &error)) {
+            Log::Error("[paths] cannot use the data folder: " + error);
+            return {};
+        }
+        return dir;
+    }
+    char* pref = SDL_GetPrefPath(product.companyName.c_str(), product.productName.c_str());
+    if (!pref) {
+        Log::Error(std::string("[paths] no data folder for \"") + product.productName +
+                   "\": " + SDL_GetError());
+        return {};
+    }
+    std::string dir = StripTrailingSlashes(pref);
+    SDL_free(pref);
+    return dir;
+}
+
+bool MakeDirs(const std::string& path, std::string* error) {
+    if (path.empty()) {
+        if (error) *error = "cannot make a folder with an empty name";
+        return false;
+    }
+    // Walk every prefix ending before a '/', then the whole path.
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        if (path[pos - 1] == '/') continue;
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), 0755) == 0) continue;
+        int err = errno;
+        struct stat st;
+        if (err == EEXIST && ::stat(part.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            err = ENOTDIR;
+        }
+        return Fail(error, "cannot make folder", part, err);
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error) {
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot create", temp, errno);
+
+    // The data must be on the disk before the rename makes it the file, or a crash could leave
+    // the new name pointing at an empty file.
+    if (!WriteAll(fd, data)) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(error, "cannot write", temp, err);
+    }
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(error, "cannot sync", temp, err);
+    }
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(error, "cannot close", temp, err);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp.c_str());
+        return Fail(error, "cannot replace", path, err);
+    }
+
+    // Syncing the folder makes the rename itself survive a power cut.
+    const std::string dir = ParentDir(path);
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return Fail(error, "cannot open folder", dir, errno);
+    int syncResult = ::fsync(dirFd);
+    int err = errno;
+    ::close(dirFd);
+    // Some file systems cannot sync a folder at all (EINVAL); the file is in place regardless.
+    if (syncResult != 0 && err != EINVAL) return Fail(error, "cannot sync folder", dir, err);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Fail(error, "cannot open", path, errno);
+    std::string data;
+    char buffer[64 * 1024];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
+    // fopen accepts a folder on Linux; the read is what fails then.
+    bool failed = std::ferror(file) != 0;
+    int err = errno;
+    std::fclose(file);
+    if (failed) return Fail(error, "cannot read", path, err);
+    out = std::move(data);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+#include "platform/storage/prefs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/storage/paths.h"
+
+namespace platform {
+
+namespace {
+
+using Value = std::variant<int, std::string>;
+
+// Unsure answers count as "exists", so a name in doubt is never taken over.
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
+    return buffer;
+}
+
+// Moves a damaged file to a fresh name beside it. link() refuses an existing name, so even a
+// name that appears between the check and the move is never overwritten; rename() is the
+// fallback for file systems without hard links.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
+    const std::string base = path + ".damaged-" + Timestamp();
+    for (int n = 1; n < 1000; ++n) {
+        aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (Exists(aside)) continue;
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return true;
+            error = std::string("cannot remove the old name: ") + std::strerror(errno);
+            return false;
+        }
+        if (errno == EEXIST) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    error = "no free name";
+    return false;
+}
+
+// Empty when the document is a valid store; otherwise why it is not.
+std::string Parse(const std::string& text, std::map<std::string, Value>& out) {
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) return "not JSON";
+    if (!json.is_object()) return "not a JSON object";
+    for (auto& [key, value] : json.items()) {
+        if (value.is_string()) {
+            out[key] = value.get<std::string>();
+        } else if (value.is_number_integer()) {
+            // Large unsigned values would wrap if read as signed, so they are checked first.
+            bool fits = value.is_number_unsigned()
+                            ? value.get<unsigned long long>() <= INT_MAX
+                            : value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX;
+            if (!fits) return "\"" + key + "\" is out of range";
+            out[key] = value.get<int>();
+        } else {
+            return "\"" + key + "\" is neither an integer nor a string";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+PrefStore::PrefStore(std::string filePath) : path_(std::move(filePath)) {}
+
+void PrefStore::Load() {
+    values_.clear();
+    dirty_ = false;
+    blocked_.clear();
+    if (path_.empty()) return;
+
+    std::string text, error;
+    if (!ReadWholeFile(path_, text, &error)) {
+        if (Exists(path_)) Log::Error("[prefs] cannot load preferences: " + error);
+        return;
+    }
+    std::map<std::string, Value> loaded;
+    const std::string problem = Parse(text, loaded);
+    if (problem.empty()) {
+        values_ = std::move(loaded);
+        return;
+    }
+    std::string aside;
+    if (MoveAside(path_, aside, error)) {
+        Log::Warning("[prefs] " + path_ + " is damaged (" + problem + "); kept as " + aside +
+                     ", starting with empty preferences");
+    } else {
+        blocked_ = path_ + " is damaged and could not be moved aside";
+        Log::Error("[prefs] " + path_ + " is damaged (" + problem + ") and cannot be moved to " +
+                   aside + ": " + error + "; starting with empty preferences, not saving");
+    }
+}
+
+bool PrefStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+int PrefStore::GetInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : fallback;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : fallback;
+}
+
+void PrefStore::SetInt(const std::string& key, int value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == Value(value)) return;
+    values_[key] = value;
+    dirty_ = true;
+}
+
+void PrefStore::SetString(const std::string& key, const std::string& value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == Value(value)) return;
+    values_[key] = value;
+    dirty_ = true;
+}
+
+void PrefStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+
+void PrefStore::DeleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+bool PrefStore::Flush(std::string* error) {
+    if (path_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    if (!blocked_.empty()) {
+        Log::Error("[prefs] cannot save preferences: " + blocked_);
+        if (error) *error = blocked_;
+        return false;
+    }
+    nlohmann::json json = nlohmann::json::object();
+    for (auto& [key, value] : values_) {
+        if (auto* i = std::get_if<int>(&value)) json[key] = *i;
+        else json[key] = std::get<std::string>(value);
+    }
+    std::string text;
+    try {
+        text = json.dump(2);
+    } catch (const nlohmann::json::type_error&) {
+        // Bytes that are not UTF-8 cannot go into JSON as they are; losing one odd character
+        // is better than losing every preference.
+        Log::Warning("[prefs] a key or value is not valid UTF-8; bad bytes saved as U+FFFD");
+        text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    text += '\n';
+
+    std::string why;
+    if (!WriteFileAtomically(path_, text, &why)) {
+        Log::Error("[prefs] cannot save preferences: " + why);
+        if (error) *error = why;
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "platform/storage/paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/paths_test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void WriteRaw(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::string dir_;
+};
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PathsTest, MakeDirsCreatesParentsAndAcceptsExistingFolders) {
+    const std::string deep = dir_ + "/a/b//c/";
+    std::string error;
+    ASSERT_TRUE(platform::MakeDirs(deep, &error)) << error;
+    EXPECT_TRUE(fs::is_directory(dir_ + "/a/b/c"));
+    EXPECT_TRUE(platform::MakeDirs(deep, &error)) << error;
+    EXPECT_TRUE(platform::MakeDirs(dir_ + "/a", &error)) << error;
+}
+
+TEST_F(PathsTest, MakeDirsFailsOnAFileInTheWay) {
+    WriteRaw(dir_ + "/file", "x");
+    for (const std::string& path : {dir_ + "/file", dir_ + "/file/sub/deeper"}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(platform::MakeDirs(path, &error));
+        EXPECT_NE(error.find(dir_ + "/file"), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(platform::MakeDirs("", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PathsTest, WriteAndReadKeepEveryByte) {
+    const std::string path = dir_ + "/data.bin";
+    const std::string first("line\r\nnul\0end\xFF", 14);
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, first, &error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "short", &error)) << error;
+    std::string back;
+    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
+    EXPECT_EQ(back, "short");  // replaced, not overwritten in place
+    ASSERT_TRUE(platform::WriteFileAtomically(path, first, &error)) << error;
+    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
+    EXPECT_EQ(back, first);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // A name with no folder part is written in the working folder.
+    const auto cwd = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_TRUE(platform::WriteFileAtomically("bare.txt", "here", &error)) << error;
+    fs::current_path(cwd);
+    EXPECT_TRUE(fs::exists(dir_ + "/bare.txt"));
+}
+
+TEST_F(PathsTest, FailedReplaceLeavesNoTemporaryFile) {
+    // A folder with content cannot be renamed over; the written temporary must not linger.
+    const std::string path = dir_ + "/taken";
+    fs::create_directories(path + "/inside");
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(path, "data", &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_TRUE(fs::is_directory(path + "/inside"));
+}
+
+TEST_F(PathsTest, ReadWholeFileReportsWhatWentWrong) {
+    fs::create_directories(dir_ + "/folder");
+    const std::pair<std::string, int> cases[] = {
+        {dir_ + "/missing", ENOENT},
+        {dir_ + "/folder", EISDIR},
+    };
+    for (auto& [path, err] : cases) {
+        SCOPED_TRACE(path);
+        std::string out = "untouched", error;
+        EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
+        EXPECT_EQ(out, "untouched");
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(err)), std::string::npos) << error;
+    }
+}
+
+TEST_F(PathsTest, ProductInfoFallsBackPerFieldWithAWarning) {
+    const platform::ProductInfo defaults;
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // nullopt: no file at all
+        std::string product, company;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"both names", R"({"productName": "Closet", "companyName": "Tiny Co"})", "Closet",
+         "Tiny Co", false},
+        {"only product", R"({"productName": "Closet"})", "Closet", defaults.companyName, false},
+        {"missing file", std::nullopt, defaults.productName, defaults.companyName, true},
+        {"not json", "{productName", defaults.productName, defaults.companyName, true},
+        {"not an object", R"(["Closet"])", defaults.productName, defaults.companyName, true},
+        {"wrong type", R"({"productName": 3, "companyName": "Tiny Co"})", defaults.productName,
+         "Tiny Co", true},
+        {"empty name", R"({"productName": ""})", defaults.productName, defaults.companyName,
+         true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string content = dir_ + "/" + c.name;
+        fs::create_directories(content + "/settings");
+        if (c.file) WriteRaw(content + "/settings/product.json", *c.file);
+
+        platform::ScopedLogCapture log;
+        auto info = platform::LoadProductInfo(content);
+        EXPECT_EQ(info.productName, c.product);
+        EXPECT_EQ(info.companyName, c.company);
+        EXPECT_EQ(log->Count("[paths] "), c.warns ? 1 : 0);
+        if (c.warns) EXPECT_EQ(log->Entries()[0].level, platform::LogLevel::Warning);
+    }
+}
+
+TEST_F(PathsTest, OverrideIsCreatedAndReturnedWithoutTrailingSlash) {
+    platform::ScopedLogCapture log;
+    auto got = platform::ResolveDataDir(dir_ + "/saves/slot/", {});
+    EXPECT_EQ(got, dir_ + "/saves/slot");
+    EXPECT_TRUE(fs::is_directory(got));
+    EXPECT_EQ(platform::ResolveDataDir(dir_ + "/saves/slot", {}), got);
+    EXPECT_TRUE(log->Entries().empty());
+}
+
+TEST_F(PathsTest, UnusableOverrideGivesEmptyWithAnError) {
+    WriteRaw(dir_ + "/file", "x");
+    for (const std::string& bad : {dir_ + "/file/saves", std::string()}) {
+        SCOPED_TRACE(bad);
+        platform::ScopedLogCapture log;
+        EXPECT_EQ(platform::ResolveDataDir(bad, {}), "");
+        ASSERT_EQ(log->Entries().size(), 1u);
+        EXPECT_EQ(log->Entries()[0].level, platform::LogLevel::Error);
+        EXPECT_TRUE(log->Contains("[paths] "));
+    }
+}
+
+#ifdef __linux__
+// SDL follows the XDG convention on Linux, which lets the test steer where it writes.
+TEST_F(PathsTest, DesktopFolderComesFromCompanyAndProduct) {
+    ScopedEnv xdg("XDG_DATA_HOME", dir_);
+    platform::ProductInfo product{"Closet", "Tiny Co"};
+    platform::ScopedLogCapture log;
+    auto got = platform::ResolveDataDir(std::nullopt, product);
+    EXPECT_EQ(got, dir_ + "/Tiny Co/Closet");
+    EXPECT_TRUE(fs::is_directory(got));
+    EXPECT_TRUE(log->Entries().empty());
+}
+
+TEST_F(PathsTest, DesktopFolderThatCannotBeMadeGivesEmptyWithAnError) {
+    WriteRaw(dir_ + "/file", "x");
+    ScopedEnv xdg("XDG_DATA_HOME", dir_ + "/file");
+    platform::ScopedLogCapture log;
+    EXPECT_EQ(platform::ResolveDataDir(std::nullopt, {}), "");
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].level, platform::LogLevel::Error);
+    EXPECT_TRUE(log->Contains("[paths] "));
+}
+#endif
+
+}  // namespace
