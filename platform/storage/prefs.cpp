@@ -66,9 +66,9 @@ std::string Parse(const std::string& text, std::map<std::string, Value>& out) {
             out[key] = value.get<std::string>();
         } else if (value.is_number_integer()) {
             // Large unsigned values would wrap if read as signed, so they are checked first.
-            bool fits = value.is_number_unsigned()
-                            ? value.get<unsigned long long>() <= INT_MAX
-                            : value.get<long long>() >= INT_MIN && value.get<long long>() <= INT_MAX;
+            bool fits = value.is_number_unsigned() ? value.get<unsigned long long>() <= INT_MAX
+                                                   : value.get<long long>() >= INT_MIN &&
+                                                         value.get<long long>() <= INT_MAX;
             if (!fits) return "\"" + key + "\" is out of range";
             out[key] = value.get<int>();
         } else {
@@ -110,7 +110,9 @@ void PrefStore::Load() {
     }
 }
 
-bool PrefStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PrefStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 int PrefStore::GetInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
@@ -162,8 +164,10 @@ bool PrefStore::Flush(std::string* error) {
     }
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : values_) {
-        if (auto* i = std::get_if<int>(&value)) json[key] = *i;
-        else json[key] = std::get<std::string>(value);
+        if (auto* i = std::get_if<int>(&value))
+            json[key] = *i;
+        else
+            json[key] = std::get<std::string>(value);
     }
     std::string text;
     try {

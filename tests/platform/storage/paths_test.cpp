@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PathsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/paths_test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);
@@ -34,17 +34,19 @@ protected:
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -139,8 +141,7 @@ TEST_F(PathsTest, ProductInfoFallsBackPerFieldWithAWarning) {
         {"not an object", R"(["Closet"])", defaults.productName, defaults.companyName, true},
         {"wrong type", R"({"productName": 3, "companyName": "Tiny Co"})", defaults.productName,
          "Tiny Co", true},
-        {"empty name", R"({"productName": ""})", defaults.productName, defaults.companyName,
-         true},
+        {"empty name", R"({"productName": ""})", defaults.productName, defaults.companyName, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +154,9 @@ TEST_F(PathsTest, ProductInfoFallsBackPerFieldWithAWarning) {
         EXPECT_EQ(info.productName, c.product);
         EXPECT_EQ(info.companyName, c.company);
         EXPECT_EQ(log->Count("[paths] "), c.warns ? 1 : 0);
-        if (c.warns) EXPECT_EQ(log->Entries()[0].level, platform::LogLevel::Warning);
+        if (c.warns) {
+            EXPECT_EQ(log->Entries()[0].level, platform::LogLevel::Warning);
+        }
     }
 }
 

@@ -25,7 +25,7 @@ using platform::PrefStore;
 namespace {
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/prefs_test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr) << std::strerror(errno);

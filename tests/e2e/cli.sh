@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The program's front door: flags, exit statuses, --check, the log file, a headless run.
+# usage: cli.sh DRESSUP_BINARY SOURCE_DIR
+set -u
+bin=$1
+src=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+fails=0
+expect_status() {  # expected-status description command...
+  local want=$1 what=$2
+  shift 2
+  "$@" >"$tmp/out" 2>&1
+  local got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: exit $got, wanted $want"
+    sed 's/^/    /' "$tmp/out" | head -20
+    fails=$((fails + 1))
+  fi
+}
+expect_output() {  # text description
+  if ! grep -qF -- "$1" "$tmp/out"; then
+    echo "FAIL: $2: output lacks '$1'"
+    sed 's/^/    /' "$tmp/out" | head -20
+    fails=$((fails + 1))
+  fi
+}
+
+expect_status 0 "--help" "$bin" --help
+expect_output "--scene FILE" "--help lists the flags"
+expect_status 2 "unknown flag" "$bin" --bogus
+expect_output 'unknown option "--bogus"' "unknown flag is named"
+expect_output "usage: dressup" "unknown flag prints the usage"
+for bad in "--size 12x" "--size axb" "--frames -1" "--dt 0" "--dt x" "--platform amiga" "--scene"; do
+  # shellcheck disable=SC2086
+  expect_status 2 "bad value: $bad" "$bin" $bad
+done
+
+demo="$src/content/scenes/demo.json"
+expect_status 0 "--check on a good scene" "$bin" --check "$demo"
+expect_output "no problems found" "--check says the scene is fine"
+
+cat >"$tmp/broken.json" <<'JSON'
+{"objects": [{"name": "A", "components": [{"component": "DemoTicker", "fields": {"interval": "soon", "nope": 1}}]}]}
+JSON
+expect_status 1 "--check on a broken scene" "$bin" --check "$tmp/broken.json"
+expect_output "$tmp/broken.json: object \"/A\": component DemoTicker: field \"interval\": expected a number" "first problem"
+expect_output "unknown field \"nope\"" "second problem"
+expect_status 1 "running a broken scene" "$bin" --headless --frames 200 --scene "$tmp/broken.json" --log "$tmp/broken.log"
+if grep -q "demo running" "$tmp/broken.log"; then echo "FAIL: a broken scene ran"; fails=$((fails + 1)); fi
+if ! grep -qP '^error\t\[scene\] .*expected a number' "$tmp/broken.log"; then
+  echo "FAIL: the log file lacks the scene error line"; fails=$((fails + 1))
+fi
+
+# A headless run of the demo for 2.5 s of game time, with its log in a file.
+expect_status 0 "headless demo run" "$bin" --headless --frames 150 --dt 0.0166667 --scene "$demo" \
+  --log "$tmp/run.log" --data-dir "$tmp/data"
+if ! grep -qP '^info\t\[demo\] demo running, second 2$' "$tmp/run.log"; then
+  echo "FAIL: the demo's routine did not tick twice"; sed 's/^/    /' "$tmp/run.log" | head; fails=$((fails + 1))
+fi
+if grep -q "second 3" "$tmp/run.log"; then echo "FAIL: ran longer than 150 frames"; fails=$((fails + 1)); fi
+[ -f "$tmp/data/prefs.json" ] || { echo "FAIL: quitting did not flush the preference store"; fails=$((fails + 1)); }
+
+[ "$fails" = 0 ] && echo "cli: all good"
+exit "$fails"

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_components.h"
+
+using namespace platform;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A content folder with one art file and a scene written from a string.
+struct SceneFileTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        RegisterTestComponents();
+        char tmpl[] = "/tmp/scene_file_XXXXXX";
+        dir = mkdtemp(tmpl);
+        fs::create_directories(dir / "art");
+        std::ofstream(dir / "art/hat.svg") << "<svg/>";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& text) {
+        std::string path = (dir / "scene.json").string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    EngineConfig Config() {
+        EngineConfig c;
+        c.contentDir = dir.string();
+        return c;
+    }
+};
+
+struct TextAsset {
+    static std::shared_ptr<TextAsset> LoadAsset(const std::string&, std::string&) { return std::make_shared<TextAsset>(); }
+};
+class AssetUser : public Component {
+    PLATFORM_COMPONENT(AssetUser, Component)
+    static void Describe(FieldTable<AssetUser>& t) { t.Field("art", &AssetUser::art); }
+    AssetRef<TextAsset> art;
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, LoadsObjectsTemplatesFieldsAndReferences) {
+    RegisterComponent<AssetUser>();
+    Engine e(Config());
+    auto r = e.LoadScene(Write(R"({
+      "objects": [
+        {"name": "Root", "position": [1, 2], "rotation": 30, "scale": 2, "children": [
+          {"name": "Kid", "active": false, "components": [{"component": "Probe", "fields": {"tag": "kid"}}]}
+        ], "components": [
+          {"component": "Holder", "fields": {
+            "count": -3, "ratio": 0.5, "precise": 2.25, "label": "hi", "flag": true, "fruit": "Plum",
+            "tint": "#ff000080", "offset": [1, 2, 3], "target": "/Root/Kid", "probe": "/Root/Kid",
+            "probes": ["/Root/Kid", {"object": "template:/Tpl", "component": "Probe"}, null],
+            "numbers": [1, 2], "big": 5000000000, "secret": 9}},
+          {"component": "AssetUser", "enabled": false, "fields": {"art": "art/hat.svg"}}
+        ]}
+      ],
+      "templates": [{"name": "Tpl", "components": [{"component": "Probe"}]}]
+    })"));
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    SceneObject* root = e.FindByPath("/Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->LocalPosition(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(root->LocalRotation(), 30);
+    EXPECT_EQ(root->LocalScale(), (Vec3{2, 2, 1}));
+    auto* h = root->GetComponent<Holder>();
+    SceneObject* kid = e.FindByPath("/Root/Kid");
+    EXPECT_FALSE(kid->ActiveSelf());
+    EXPECT_EQ(h->count, -3);
+    EXPECT_FLOAT_EQ(h->ratio, 0.5f);
+    EXPECT_DOUBLE_EQ(h->precise, 2.25);
+    EXPECT_EQ(h->label, "hi");
+    EXPECT_TRUE(h->flag);
+    EXPECT_EQ(h->fruit, Fruit::Plum);
+    EXPECT_FLOAT_EQ(h->tint.r, 1);
+    EXPECT_NEAR(h->tint.a, 128 / 255.0, 1e-6);
+    EXPECT_EQ(h->offset, (Vec3{1, 2, 3}));
+    EXPECT_EQ(h->target.Get(), kid);
+    EXPECT_EQ(h->probe.Get(), kid->GetComponent<Probe>());
+    ASSERT_EQ(h->probes.size(), 3u);
+    EXPECT_EQ(h->probes[1].Get(), e.FindByPath("template:/Tpl")->GetComponent<Probe>());
+    EXPECT_FALSE(h->probes[2]);
+    EXPECT_EQ(h->numbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(h->big, 5000000000);
+    EXPECT_EQ(h->Secret(), 9);
+    auto* a = root->GetComponent<AssetUser>();
+    EXPECT_FALSE(a->Enabled());
+    EXPECT_EQ(a->art.Path(), "art/hat.svg");
+    EXPECT_NE(a->art.Get(), nullptr);
+    EXPECT_EQ(e.Templates().size(), 1u);
+    EXPECT_EQ(kid->GetComponent<Probe>()->WasCreated(), false) << "switched off at load: not created yet";
+}
+
+// Each broken file gives its own error lines, naming the file, the object path and the field.
+TEST_F(SceneFileTest, EveryProblemIsReportedAndNothingLoads) {
+    RegisterComponent<AssetUser>();
+    struct Case {
+        const char* text;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {"{ not json", {"not valid JSON", "line 1"}},
+        {"[]", {"a scene file holds a JSON object"}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})", {"object \"/A\": unknown component kind \"Nope\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"nope": 1}}]}]})",
+         {"object \"/A\": component Holder: unknown field \"nope\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"count": "x", "label": 3}}]}]})",
+         {"object \"/A\": component Holder: field \"count\": expected a whole number, got \"x\"",
+          "field \"label\": expected a text, got 3"}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"count": 3000000000}}]}]})",
+         {"field \"count\": number 3000000000 is out of range"}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"fruit": "Kiwi"}}]}]})",
+         {"field \"fruit\": unknown name \"Kiwi\""}},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"component": "Holder", "fields": {"target": "/A/C"}}]}]}]})",
+         {"object \"/A/B\": component Holder: field \"target\": no object at path \"/A/C\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"probe": "/A"}}]}]})",
+         {"field \"probe\": no Probe on \"/A\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"probes": ["/A", 4]}}]}]})",
+         {"field \"probes\": entry 0: no Probe on \"/A\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": "art/missing.svg"}}]}]})",
+         {"field \"art\": asset file \"art/missing.svg\" is missing"}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": "/etc/passwd"}}]}]})",
+         {"must be relative to the content folder"}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": "art/../../x.svg"}}]}]})",
+         {"climbs out of the content folder"}},
+        {R"({"objects": [{"name": "A", "colour": 1, "components": [{"component": "Probe", "enabld": true}]}]})",
+         {"object \"/A\": unknown key \"colour\"", "component Probe: unknown key \"enabld\""}},
+        {R"({"objects": [{"components": []}], "extra": 1})", {"unknown top-level key \"extra\"", "needs a \"name\""}},
+    };
+    for (const Case& c : cases) {
+        Engine e(Config());
+        std::string path = Write(c.text);
+        auto r = e.LoadScene(path);
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_TRUE(e.Roots().empty()) << c.text;
+        std::string all;
+        for (auto& line : r.errors) {
+            EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << "names the file: " << line;
+            all += line + "\n";
+        }
+        for (const char* want : c.expected) EXPECT_NE(all.find(want), std::string::npos) << "want: " << want << "\ngot:\n" << all;
+    }
+}
+
+TEST_F(SceneFileTest, CheckReportsWithoutCreatingAnything) {
+    Engine e(Config());
+    Journal().clear();
+    auto r = e.CheckScene(Write(R"({"objects": [{"name": "A", "components": [{"component": "Probe"}]}]})"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_TRUE(e.Roots().empty());
+    EXPECT_TRUE(Journal().empty());
+    auto missing = e.CheckScene((dir / "nowhere.json").string());
+    EXPECT_FALSE(missing.ok);
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_NE(missing.errors[0].find("cannot read the scene file"), std::string::npos);
+}
