@@ -124,7 +124,9 @@ public:
 
     // --- scene files ---
     // Loads a scene file in addition to what is there. On any problem nothing is added.
-    SceneLoadResult LoadScene(const std::string& path);
+    // With `runCreation` false the objects are added but no component is created (tools that
+    // inspect a scene, such as --check, use this); they are created when activated later.
+    SceneLoadResult LoadScene(const std::string& path, bool runCreation = true);
     // Parses and resolves only: the problems of a file, nothing created.
     SceneLoadResult CheckScene(const std::string& path);
     // At the end of this frame: destroy the live scene (but objects kept across loads) and

@@ -41,7 +41,7 @@ public:
     }
 
     // Moves what was built into the engine and runs the creation steps.
-    void Commit() {
+    void Commit(bool runCreation = true) {
         std::vector<SceneObject*> added;
         for (auto& r : roots_) {
             added.push_back(r.get());
@@ -49,6 +49,7 @@ public:
         }
         for (auto& t : templates_) engine_.templates_.push_back(std::move(t));
         engine_.MarkChanged();
+        if (!runCreation) return;
         for (SceneObject* o : added)
             if (!o->destroyed_ && o->ActiveInHierarchy()) engine_.Activate(o);
     }
@@ -244,11 +245,11 @@ private:
     std::vector<PendingFields> pendingFields_;
 };
 
-SceneLoadResult Engine::LoadScene(const std::string& path) {
+SceneLoadResult Engine::LoadScene(const std::string& path, bool runCreation) {
     SceneLoader loader(*this, path);
     SceneLoadResult result;
     result.ok = loader.Parse();
-    if (result.ok) loader.Commit();
+    if (result.ok) loader.Commit(runCreation);
     result.errors = std::move(loader.Errors());
     return result;
 }
