@@ -52,6 +52,7 @@ std::string FormatReplayLine(const ReplayEvent& event);
 
 /// A whole file. Blank lines are skipped. Every bad line adds "path:line: what is wrong" to
 /// `errors`; if there is any, `events` comes back empty so that nothing runs.
-bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events, std::vector<std::string>& errors);
+bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
+                    std::vector<std::string>& errors);
 
 }  // namespace platform

@@ -397,7 +397,8 @@ void Engine::Step() {
     time_.time += dt;
     time_.frameCount++;
 
-    for (auto& m : modules_) m->BeginFrame(*this);
+    // Index loops: a hook may add a module.
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->BeginFrame(*this);
 
     auto pending = std::move(pendingStart_);
     pendingStart_.clear();
@@ -425,12 +426,12 @@ void Engine::Step() {
     };
     runStep(false);
     ResumeRoutines(false);
-    for (auto& m : modules_) m->AfterRoutines(*this);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterRoutines(*this);
     runStep(true);
     RunPostLateUpdate();
-    for (auto& m : modules_) m->Draw(*this);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw(*this);
     ResumeRoutines(true);
-    for (auto& m : modules_) m->EndFrame(*this);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->EndFrame(*this);
 
     FreeDestroyed();
     std::erase_if(routines_, [](auto& s) { return s->finished; });

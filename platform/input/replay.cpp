@@ -1,0 +1,251 @@
+#include "platform/input/replay.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/reflect/field_table.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+namespace {
+
+struct KindInfo {
+    ReplayKind kind;
+    const char* name;
+    std::vector<const char*> fields;  // beside "frame" and "kind"; all required
+};
+
+const std::vector<KindInfo>& Kinds() {
+    static const std::vector<KindInfo> kinds = {
+        {ReplayKind::MouseMove, "mouse_move", {"x", "y"}},
+        {ReplayKind::MouseDown, "mouse_down", {"x", "y"}},
+        {ReplayKind::MouseUp, "mouse_up", {"x", "y"}},
+        {ReplayKind::MouseWheel, "mouse_wheel", {"dx", "dy"}},
+        {ReplayKind::TouchBegin, "touch_begin", {"id", "x", "y"}},
+        {ReplayKind::TouchMove, "touch_move", {"id", "x", "y"}},
+        {ReplayKind::TouchEnd, "touch_end", {"id", "x", "y"}},
+        {ReplayKind::TouchCancel, "touch_cancel", {"id", "x", "y"}},
+        {ReplayKind::KeyDown, "key_down", {"key"}},
+        {ReplayKind::KeyUp, "key_up", {"key"}},
+        {ReplayKind::ClickObject, "click_object", {"object"}},
+    };
+    return kinds;
+}
+
+const KindInfo* FindKind(ReplayKind kind) {
+    for (auto& k : Kinds())
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+std::string KindList() {
+    std::string s;
+    for (auto& k : Kinds()) s += (s.empty() ? "" : ", ") + std::string(k.name);
+    return s;
+}
+
+std::string FieldList(const KindInfo& k) {
+    std::string s = "frame, kind";
+    for (const char* f : k.fields) s += ", " + std::string(f);
+    return s;
+}
+
+std::string Number(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+bool ReadFloat(const json& j, const char* name, float& out, std::string& error) {
+    const json& v = j[name];
+    if (!v.is_number())
+        return error = "\"" + std::string(name) + "\" must be a number, got " + JsonShort(v), false;
+    out = static_cast<float>(v.get<double>());
+    if (!std::isfinite(out))
+        return error = "\"" + std::string(name) + "\" is out of range: " + JsonShort(v), false;
+    return true;
+}
+
+bool ReadField(const json& j, const char* name, ReplayEvent& out, std::string& error) {
+    std::string_view n = name;
+    if (n == "x") return ReadFloat(j, name, out.x, error);
+    if (n == "y") return ReadFloat(j, name, out.y, error);
+    if (n == "dx") return ReadFloat(j, name, out.dx, error);
+    if (n == "dy") return ReadFloat(j, name, out.dy, error);
+    const json& v = j[name];
+    if (n == "id") {
+        bool ok = v.is_number_unsigned() &&
+                  v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+        if (!ok)
+            return error = "\"id\" must be a whole number from 0 up, got " + JsonShort(v), false;
+        out.id = static_cast<int>(v.get<uint64_t>());
+        return true;
+    }
+    if (n == "key") {
+        if (!v.is_string()) return error = "\"key\" must be a key name, got " + JsonShort(v), false;
+        out.key = KeyFromName(v.get<std::string>());
+        if (out.key == Key::Unknown)
+            return error = "unknown key " + JsonShort(v) +
+                           " (expected Escape, Return, Space, Backspace, Tab, Left, Right, Up, "
+                           "Down, a letter, a digit or F1 to F12)",
+                   false;
+        return true;
+    }
+    if (n == "object") {
+        if (!v.is_string() || v.get<std::string>().empty())
+            return error = "\"object\" must be an object path or name, got " + JsonShort(v), false;
+        out.object = v.get<std::string>();
+        return true;
+    }
+    return error = "internal: no reader for field " + std::string(name), false;
+}
+
+}  // namespace
+
+const char* ReplayKindName(ReplayKind kind) {
+    const KindInfo* k = FindKind(kind);
+    return k ? k->name : "unknown";
+}
+
+bool ReplayKindFromName(std::string_view name, ReplayKind& out) {
+    for (auto& k : Kinds())
+        if (name == k.name) return out = k.kind, true;
+    return false;
+}
+
+bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error) {
+    json j;
+    try {
+        j = json::parse(line);
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        return error = "not valid JSON: " + what, false;
+    }
+    if (!j.is_object())
+        return error =
+                   "expected an object such as {\"frame\": 1, \"kind\": \"mouse_down\", \"x\": 0, "
+                   "\"y\": 0}, got " +
+                   JsonShort(j),
+               false;
+
+    ReplayEvent e;
+    if (!j.contains("frame")) return error = "missing \"frame\"", false;
+    const json& frame = j["frame"];
+    if (!frame.is_number_unsigned() || frame.get<uint64_t>() < 1)
+        return error = "\"frame\" must be a whole number from 1 up, got " + JsonShort(frame), false;
+    e.frame = frame.get<uint64_t>();
+
+    if (!j.contains("kind")) return error = "missing \"kind\"", false;
+    const json& kind = j["kind"];
+    if (!kind.is_string() || !ReplayKindFromName(kind.get<std::string>(), e.kind))
+        return error = "unknown kind " + JsonShort(kind) + " (expected one of " + KindList() + ")",
+               false;
+
+    const KindInfo& info = *FindKind(e.kind);
+    for (auto& [key, value] : j.items()) {
+        if (key == "frame" || key == "kind") continue;
+        bool known = false;
+        for (const char* f : info.fields) known = known || key == f;
+        if (!known)
+            return error = "unknown field \"" + key + "\" for " + info.name + " (expected " +
+                           FieldList(info) + ")",
+                   false;
+    }
+    for (const char* f : info.fields) {
+        if (!j.contains(f)) return error = std::string(info.name) + " needs \"" + f + "\"", false;
+        if (!ReadField(j, f, e, error)) return false;
+    }
+    out = std::move(e);
+    return true;
+}
+
+std::string FormatReplayLine(const ReplayEvent& e) {
+    std::string s =
+        "{\"frame\": " + std::to_string(e.frame) + ", \"kind\": \"" + ReplayKindName(e.kind) + "\"";
+    const KindInfo* info = FindKind(e.kind);
+    if (!info) return s + "}";
+    for (const char* f : info->fields) {
+        std::string_view n = f;
+        s += ", \"" + std::string(f) + "\": ";
+        if (n == "x")
+            s += Number(e.x);
+        else if (n == "y")
+            s += Number(e.y);
+        else if (n == "dx")
+            s += Number(e.dx);
+        else if (n == "dy")
+            s += Number(e.dy);
+        else if (n == "id")
+            s += std::to_string(e.id);
+        else if (n == "key")
+            s += json(std::string(KeyName(e.key))).dump();
+        else if (n == "object")
+            s += json(e.object).dump();
+    }
+    return s + "}";
+}
+
+bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
+                    std::vector<std::string>& errors) {
+    events.clear();
+    size_t errorsBefore = errors.size();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        errors.push_back(path + ": cannot read the replay file: " + std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    bool readFailed = std::ferror(f);
+    int readErrno = errno;
+    std::fclose(f);
+    if (readFailed) {
+        errors.push_back(path + ": cannot read the replay file: " + std::strerror(readErrno));
+        return false;
+    }
+
+    uint64_t lastFrame = 0;
+    size_t lineNo = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+
+        std::string where = path + ":" + std::to_string(lineNo);
+        ReplayEvent e;
+        std::string error;
+        if (!ParseReplayLine(line, e, error)) {
+            errors.push_back(where + ": " + error);
+            continue;
+        }
+        if (e.frame < lastFrame) {
+            errors.push_back(where + ": frame " + std::to_string(e.frame) + " comes after frame " +
+                             std::to_string(lastFrame) + "; frames must not go backwards");
+            continue;
+        }
+        lastFrame = e.frame;
+        e.source = where;
+        events.push_back(std::move(e));
+    }
+    if (errors.size() != errorsBefore) {
+        events.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
