@@ -10,6 +10,7 @@
 #include "app/registry.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
+#include "platform/render/renderer.h"
 #include "platform/services/services.h"
 #include "platform/storage/paths.h"
 
@@ -99,8 +100,8 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         } else if (a == "--frames") {
             long n = 0;
             if (!needValue(i, v)) return false;
-            if (!ParseNumber(v, n) || n < 0) {
-                error = "--frames wants a whole number of frames (0 or more), got \"" + v + "\"";
+            if (!ParseNumber(v, n) || n < 1) {
+                error = "--frames wants a whole number of frames (1 or more), got \"" + v + "\"";
                 return false;
             }
             out.frames = n;
@@ -224,10 +225,17 @@ int RunApp(const AppOptions& o) {
         return 1;
     }
     long frame = 0;
+    auto* renderer = engine.GetModule<Renderer>();
+    bool shotTaken = false;
     while (!engine.Finished()) {
-        if (o.frames && frame >= *o.frames) engine.Quit();
+        if (o.frames && frame + 1 >= *o.frames) engine.Quit();
         engine.Step();
         ++frame;
+        // The last frame's picture, after it was drawn and before the program ends.
+        if (engine.Finished() && !o.screenshot.empty() && renderer && !shotTaken) {
+            shotTaken = true;
+            if (!renderer->SavePng(o.screenshot)) return 1;
+        }
     }
     return 0;
 }

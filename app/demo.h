@@ -30,6 +30,15 @@ private:
     platform::Routine Tick();
 };
 
+// Logs what a click or touch hits: the colliders under the pointer, front first by the order
+// they are found, and plays its object's sound.
+class DemoClickReporter : public platform::Component {
+    PLATFORM_COMPONENT(DemoClickReporter, platform::Component)
+
+protected:
+    void OnUpdate() override;
+};
+
 void RegisterDemoComponents();
 
 }  // namespace app

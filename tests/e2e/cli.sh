@@ -32,7 +32,7 @@ expect_output "--scene FILE" "--help lists the flags"
 expect_status 2 "unknown flag" "$bin" --bogus
 expect_output 'unknown option "--bogus"' "unknown flag is named"
 expect_output "usage: dressup" "unknown flag prints the usage"
-for bad in "--size 12x" "--size axb" "--frames -1" "--dt 0" "--dt x" "--platform amiga" "--scene"; do
+for bad in "--size 12x" "--size axb" "--frames -1" "--frames 0" "--dt 0" "--dt x" "--platform amiga" "--scene"; do
   # shellcheck disable=SC2086
   expect_status 2 "bad value: $bad" "$bin" $bad
 done

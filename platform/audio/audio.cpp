@@ -1,0 +1,241 @@
+#include "platform/audio/audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+struct ChannelState {
+    uint64_t serial = 0;  // the play this channel carries; 0 when ours is over or stopped
+    float volume = 1;     // before the master volume
+};
+
+// The mixer is one per process, so its bookkeeping is too; Audio modules share it.
+struct Mixer {
+    int users = 0;  // modules holding the device open
+    AudioFormat format;
+    std::vector<ChannelState> channels;
+    int maxChannels = 256;
+    uint64_t nextSerial = 1;  // never reset, so a sound from an earlier opening never matches
+    float master = 1;
+    bool warnedFull = false;
+};
+
+Mixer& M() {
+    static Mixer m;
+    return m;
+}
+
+int ToMixVolume(float v) {
+    return static_cast<int>(std::lround(ClampVolume(v) * MIX_MAX_VOLUME));
+}
+
+// A channel that plays nothing, allocating more when every one is busy; -1 at the ceiling.
+int FreeChannel() {
+    Mixer& m = M();
+    int n = static_cast<int>(m.channels.size());
+    for (int i = 0; i < n; ++i)
+        if (!Mix_Playing(i)) return i;
+    if (n >= m.maxChannels) return -1;
+    int grown = Mix_AllocateChannels(std::min(std::max(n * 2, 8), m.maxChannels));
+    if (grown <= n) return -1;
+    m.channels.resize(grown);
+    return n;
+}
+
+}  // namespace
+
+bool UseSilentAudioDriver() {
+    if (const char* v = std::getenv("SDL_AUDIODRIVER"); v && *v) return false;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
+}
+
+// --- the module ----------------------------------------------------------------------------
+
+Audio::Audio(AudioConfig config) {
+    Mixer& m = M();
+    int wanted = std::max(1, config.channels);
+    if (m.users > 0) {
+        // Another engine's module opened it: share the device rather than reopen it with
+        // another format, which would cut off what plays.
+        ++m.users;
+        open_ = true;
+        if (wanted > static_cast<int>(m.channels.size()))
+            m.channels.resize(Mix_AllocateChannels(wanted));
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("[audio] no audio device: ") + SDL_GetError() +
+                     "; the game runs silent");
+        return;
+    }
+    if (Mix_OpenAudio(config.frequency, MIX_DEFAULT_FORMAT, config.speakers, config.bufferFrames) !=
+        0) {
+        Log::Warning(std::string("[audio] no audio device: ") + Mix_GetError() +
+                     "; the game runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    int frequency = 0, speakers = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &speakers);
+    m.format = {frequency, speakers, SDL_AUDIO_BITSIZE(format) / 8};
+    m.maxChannels = std::max(wanted, config.maxChannels);
+    m.channels.assign(Mix_AllocateChannels(wanted), {});
+    m.master = 1;
+    m.warnedFull = false;
+    m.users = 1;
+    open_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::Info("[audio] device open (" + std::string(driver ? driver : "?") + ", " +
+              std::to_string(frequency) + " Hz, " + std::to_string(speakers) + " speakers)");
+}
+
+Audio::~Audio() {
+    Mixer& m = M();
+    if (!open_ || --m.users > 0) return;
+    Mix_HaltChannel(-1);
+    AudioClip::ReleaseAllChunks();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.channels.clear();
+    m.format = {};
+    m.master = 1;
+}
+
+Audio* Audio::Of(const Engine& engine) {
+    return engine.GetModule<Audio>();
+}
+
+int Audio::ChannelCount() const {
+    return open_ ? static_cast<int>(M().channels.size()) : 0;
+}
+
+int Audio::PlayingCount() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+const AudioFormat* Audio::DeviceFormat() {
+    return M().users > 0 ? &M().format : nullptr;
+}
+
+AudioListener* Audio::Listener() const {
+    for (auto& l : listeners_)
+        if (AudioListener* p = l.Get(); p && p->IsActiveAndEnabled()) return p;
+    return nullptr;
+}
+
+float Audio::MasterVolume() const {
+    AudioListener* l = Listener();
+    return l ? l->Volume() : 1.f;
+}
+
+void Audio::RefreshMasterVolume() {
+    Mixer& m = M();
+    float master = MasterVolume();
+    if (!open_ || master == m.master) return;
+    m.master = master;
+    for (int i = 0; i < static_cast<int>(m.channels.size()); ++i)
+        if (m.channels[i].serial && Mix_Playing(i))
+            Mix_Volume(i, ToMixVolume(m.channels[i].volume * master));
+}
+
+void Audio::BeginFrame(Engine&) {
+    std::erase_if(listeners_, [](auto& l) { return !l; });
+    RefreshMasterVolume();
+}
+
+void Audio::AddListener(AudioListener& listener) {
+    if (AudioListener* used = Listener(); used && used != &listener)
+        Log::Warning("[audio] more than one AudioListener is enabled; the one on " +
+                     used->Object().Path() + " is used");
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(Ref<AudioListener>(&listener));
+    RefreshMasterVolume();
+}
+
+void Audio::RemoveListener(AudioListener& listener) {
+    std::erase_if(listeners_, [&](auto& l) { return !l || l.Get() == &listener; });
+    RefreshMasterVolume();
+}
+
+// --- sounds --------------------------------------------------------------------------------
+
+namespace {
+
+bool Live(int channel, uint64_t serial) {
+    Mixer& m = M();
+    return serial && m.users > 0 && channel >= 0 && channel < static_cast<int>(m.channels.size()) &&
+           m.channels[channel].serial == serial;
+}
+
+}  // namespace
+
+Sound Sound::Start(AudioClip& clip, float volume, bool loop, double now) {
+    Mixer& m = M();
+    Sound s;
+    s.serial_ = m.nextSerial++;
+    volume = ClampVolume(volume);
+    if (m.users > 0) {
+        Mix_Chunk* chunk = clip.Chunk();
+        // Does not decode (logged by the clip) or holds no samples: plays nothing, in both
+        // modes alike.
+        if (!chunk || chunk->alen == 0) return Sound();
+        int channel = FreeChannel();
+        if (channel < 0) {
+            if (!m.warnedFull)
+                Log::Warning("[audio] " + std::to_string(m.channels.size()) +
+                             " sounds already play at once; " + clip.Path() +
+                             " and later ones are timed silently");
+            m.warnedFull = true;
+        } else {
+            Mix_Volume(channel, ToMixVolume(volume * m.master));
+            if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) == channel) {
+                m.channels[channel] = {s.serial_, volume};
+                s.channel_ = channel;
+                return s;
+            }
+            Log::Warning("[audio] cannot play " + clip.Path() + ": " + Mix_GetError() +
+                         "; timed silently");
+        }
+    }
+    if (!(clip.Length() > 0)) return Sound();
+    s.silentEnd_ = loop ? std::numeric_limits<double>::infinity() : now + clip.Length();
+    return s;
+}
+
+bool Sound::IsPlaying(double now) const {
+    if (!serial_) return false;
+    if (channel_ < 0) return now < silentEnd_;
+    return Live(channel_, serial_) && Mix_Playing(channel_);
+}
+
+void Sound::Stop() {
+    if (Live(channel_, serial_)) {
+        Mix_HaltChannel(channel_);
+        M().channels[channel_].serial = 0;
+    }
+    serial_ = 0;
+}
+
+void Sound::SetVolume(float volume) {
+    if (!Live(channel_, serial_)) return;
+    volume = ClampVolume(volume);
+    M().channels[channel_].volume = volume;
+    Mix_Volume(channel_, ToMixVolume(volume * M().master));
+}
+
+}  // namespace platform

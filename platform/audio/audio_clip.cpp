@@ -1,0 +1,117 @@
+#include "platform/audio/audio_clip.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/clip_probe.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+
+// Every clip alive, so the device can take their chunks back before it closes.
+std::vector<AudioClip*>& LiveClips() {
+    static std::vector<AudioClip*> clips;
+    return clips;
+}
+
+// Clips by full path: fields naming the same file share one decoded sound.
+std::map<std::string, std::weak_ptr<AudioClip>>& ClipCache() {
+    static std::map<std::string, std::weak_ptr<AudioClip>> cache;
+    return cache;
+}
+
+bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::string("cannot open the file: ") + std::strerror(errno);
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AudioClip::ChunkFree::operator()(Mix_Chunk* c) const {
+    Mix_FreeChunk(c);
+}
+
+AudioClip::~AudioClip() {
+    std::erase(LiveClips(), this);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std::string& error) {
+    auto& cache = ClipCache();
+    std::erase_if(cache, [](auto& entry) { return entry.second.expired(); });
+    if (auto it = cache.find(fullPath); it != cache.end()) return it->second.lock();
+
+    std::string bytes;
+    if (!ReadFile(fullPath, bytes, error)) return nullptr;
+    // Not make_shared: the constructor is private.
+    std::shared_ptr<AudioClip> clip(new AudioClip(fullPath));
+    LiveClips().push_back(clip.get());
+    if (Audio::DeviceFormat()) {
+        if (!clip->Decode(bytes, error)) return nullptr;
+    } else if (!ProbeSoundLength(bytes, clip->length_, error)) {
+        return nullptr;
+    }
+    cache[fullPath] = clip;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    std::string error;
+    auto clip = LoadAsset(path, error);
+    if (!clip) Log::Error("[audio] cannot load " + path + ": " + error);
+    return clip;
+}
+
+bool AudioClip::Decode(const std::string& bytes, std::string& error) {
+    const AudioFormat* format = Audio::DeviceFormat();
+    if (!format) return error = "no audio device is open", false;
+    if (bytes.empty()) return error = "the file is empty", false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) {
+        error = std::string("cannot decode the sound: ") + Mix_GetError();
+        return false;
+    }
+    chunk_.reset(chunk);
+    length_ = chunk->alen / format->BytesPerSecond();
+    return true;
+}
+
+Mix_Chunk* AudioClip::Chunk() {
+    if (chunk_ || decodeFailed_ || !Audio::DeviceFormat()) return chunk_.get();
+    // Loaded while there was no device, or the device has been reopened since.
+    std::string bytes, error;
+    if (!ReadFile(path_, bytes, error) || !Decode(bytes, error)) {
+        decodeFailed_ = true;
+        Log::Error("[audio] cannot load " + path_ + ": " + error);
+    }
+    return chunk_.get();
+}
+
+void AudioClip::ReleaseAllChunks() {
+    for (AudioClip* clip : LiveClips()) {
+        clip->chunk_.reset();
+        clip->decodeFailed_ = false;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/audio/clip_probe.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+uint32_t Le32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+
+int64_t Le64(const unsigned char* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+    return static_cast<int64_t>(v);
+}
+
+bool ProbeWav(const std::string& bytes, double& seconds, std::string& error) {
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) {
+        error = std::string("not a readable WAV file: ") + SDL_GetError();
+        return false;
+    }
+    SDL_FreeWAV(samples);
+    double perSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    if (!(perSecond > 0)) {
+        error = "WAV file gives no sample rate or channel count";
+        return false;
+    }
+    seconds = length / perSecond;
+    return true;
+}
+
+// One Ogg page: where it starts, its header fields, and whether it lies wholly inside the file.
+struct OggPage {
+    size_t at = 0;
+    size_t bodyAt = 0;
+    size_t bodySize = 0;
+    int64_t granule = 0;
+    uint32_t serial = 0;
+};
+
+bool ReadOggPage(const std::string& bytes, size_t at, OggPage& page) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (at + 27 > bytes.size() || std::memcmp(p + at, "OggS", 4) != 0 || p[at + 4] != 0)
+        return false;
+    size_t segments = p[at + 26];
+    if (at + 27 + segments > bytes.size()) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[at + 27 + i];
+    page.at = at;
+    page.bodyAt = at + 27 + segments;
+    page.bodySize = body;
+    page.granule = Le64(p + at + 6);
+    page.serial = Le32(p + at + 14);
+    return page.bodyAt + body <= bytes.size();
+}
+
+bool ProbeOgg(const std::string& bytes, double& seconds, std::string& error) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    OggPage first;
+    if (!ReadOggPage(bytes, 0, first))
+        return error = "Ogg file is cut short in its first page", false;
+    // Vorbis puts its 30-byte identification header alone on the first page.
+    const unsigned char* id = p + first.bodyAt;
+    if (first.bodySize < 30 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0)
+        return error = "Ogg file does not hold a Vorbis stream", false;
+    uint32_t rate = Le32(id + 12);
+    if (id[11] == 0 || rate == 0)
+        return error = "Vorbis header gives no sample rate or channel count", false;
+
+    // The last whole page of the stream carries the total sample count.
+    for (size_t at = bytes.size() >= 27 ? bytes.size() - 27 : 0; at > first.at; --at) {
+        OggPage page;
+        if (p[at] != 'O' || !ReadOggPage(bytes, at, page) || page.serial != first.serial) continue;
+        if (page.granule < 0) continue;  // no packet ends on this page
+        seconds = double(page.granule) / rate;
+        return true;
+    }
+    error = "Ogg Vorbis file has no audio pages";
+    return false;
+}
+
+}  // namespace
+
+bool ProbeSoundLength(const std::string& bytes, double& seconds, std::string& error) {
+    if (bytes.empty()) return error = "the file is empty", false;
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+        return ProbeWav(bytes, seconds, error);
+    if (bytes.compare(0, 4, "OggS") == 0) return ProbeOgg(bytes, seconds, error);
+    error = "not a WAV or Ogg Vorbis file";
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/audio/audio_clip.h"
+
+#include "audio_fixture.h"
+
+namespace audio_test {
+namespace {
+
+std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
+    return info.param == Device::RealTime ? "WithDevice" : "Silent";
+}
+
+// Clips behave the same whether decoded for the device or only measured without one.
+class AudioClipTest : public AudioTest, public ::testing::WithParamInterface<Device> {
+  protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        if (!IsSkipped()) StartEngine(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, AudioClipTest,
+                         ::testing::Values(Device::RealTime, Device::NoModule), DeviceName);
+
+TEST_P(AudioClipTest, LengthOfWavInAnySampleFormat) {
+    struct Case {
+        int rate, channels, bits;
+    };
+    for (Case c : {Case{22050, 1, 16}, Case{48000, 2, 16}, Case{8000, 1, 8}, Case{44100, 2, 32},
+                   Case{11025, 2, 8}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " ch, " +
+                     std::to_string(c.bits) + " bit");
+        std::string path = Wav("tone" + std::to_string(c.rate) + "_" + std::to_string(c.channels) +
+                                   "_" + std::to_string(c.bits) + ".wav",
+                               0.25, c.rate, c.channels, c.bits);
+        std::string error;
+        auto clip = AudioClip::LoadAsset(path, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_NEAR(clip->Length(), 0.25, 0.002);
+        EXPECT_EQ(clip->Chunk() != nullptr, GetParam() == Device::RealTime);
+    }
+}
+
+TEST_P(AudioClipTest, LengthOfOggVorbis) {
+    std::string bytes = OggVorbisBytes(0.25);
+    if (bytes.empty()) GTEST_SKIP() << "no Vorbis encoder on this machine to make a test file";
+    std::string path = (dir / "tone.ogg").string();
+    WriteFile(path, bytes);
+    std::string error;
+    auto clip = AudioClip::LoadAsset(path, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(clip->Length(), 0.25, 0.005);
+}
+
+TEST_P(AudioClipTest, BadFilesGiveAnErrorAndPlayNothing) {
+    std::string wav = WavBytes(0.25);
+    std::string ogg = OggVorbisBytes(0.25);
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty name: no file at all
+        bool write = true;
+    };
+    std::vector<Case> cases = {
+        {"missing.wav", "", false},
+        {"empty.wav", ""},
+        {"words.wav", "these are words, not samples, and there are quite a few of them"},
+        {"cut_header.wav", wav.substr(0, 30)},
+        {"not_vorbis.ogg", std::string("OggS\0\x02", 6) + std::string(200, 'x')},
+    };
+    if (!ogg.empty()) cases.push_back({"cut_headers.ogg", ogg.substr(0, 40)});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = (dir / c.name).string();
+        if (c.write) WriteFile(path, c.bytes);
+        std::string error;
+        EXPECT_FALSE(AudioClip::LoadAsset(path, error));
+        EXPECT_FALSE(error.empty());
+
+        // Through a source: one error naming the file, however often it is asked to play.
+        log->Clear();
+        AudioSource* source = Source(std::string("Speaker ") + c.name, path);
+        source->Play();
+        source->Play();
+        source->PlayOneShot(source->Clip());
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_EQ(log->Count(c.name), 1) << ::testing::PrintToString(log->Messages());
+        if (audio) {
+            EXPECT_EQ(audio->PlayingCount(), 0);
+        }
+    }
+}
+
+TEST_P(AudioClipTest, EmptyClipPlaysNothingEvenLooped) {
+    AudioSource* source = Source("Speaker", Wav("empty.wav", 0), true);
+    ASSERT_TRUE(source->Clip().Get());
+    EXPECT_EQ(source->Clip().Get()->Length(), 0);
+    source->Play();
+    source->PlayOneShot(source->Clip());
+    Frames(1);
+    EXPECT_FALSE(source->IsPlaying());
+    if (audio) {
+        EXPECT_EQ(audio->PlayingCount(), 0);
+    }
+}
+
+TEST_P(AudioClipTest, OneFileIsDecodedOnceForAllItsUsers) {
+    std::string path = Wav("shared.wav", 0.1);
+    std::string error;
+    auto a = AudioClip::LoadAsset(path, error);
+    auto b = AudioClip::LoadAsset(path, error);
+    EXPECT_EQ(a, b);
+}
+
+// A clip made without a device outlives devices that open and close around it.
+TEST_F(AudioTest, ClipFollowsTheDeviceOpeningAndClosing) {
+    StartEngine(Device::NoModule);
+    auto clip = AudioClip::Load(Wav("tone.wav", 0.25));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Chunk(), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+            Audio device;
+            ASSERT_TRUE(device.HasDevice());
+            EXPECT_NE(clip->Chunk(), nullptr);
+            EXPECT_NEAR(clip->Length(), 0.25, 0.002);
+            Sound s = Sound::Start(*clip, 1, true, 0);
+            EXPECT_TRUE(s.IsPlaying(0));
+            EXPECT_EQ(device.PlayingCount(), 1);
+        }
+        EXPECT_EQ(clip->Chunk(), nullptr);  // released with the device
+    }
+}
+
+}  // namespace
+}  // namespace audio_test
