@@ -11,7 +11,11 @@
 namespace platform {
 
 namespace {
-Engine* g_current = nullptr;
+// Engines alive, oldest first; the newest is current. Tests may destroy them out of order.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -23,8 +27,7 @@ constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    previous_ = g_current;
-    g_current = this;
+    LiveEngines().push_back(this);
     realStart_ = NowSeconds();
     std::string prefsPath = config_.dataDir.empty() ? std::string() : config_.dataDir + "/prefs.json";
     prefs_ = std::make_unique<PrefStore>(prefsPath);
@@ -46,10 +49,10 @@ Engine::~Engine() {
     modules_.clear();
     roots_.clear();
     templates_.clear();
-    g_current = previous_;
+    std::erase(LiveEngines(), this);
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
 
 std::vector<std::unique_ptr<SceneObject>>& Engine::OwnerList(SceneObject* o) {
     if (o->parent_) return o->parent_->children_;
@@ -205,14 +208,18 @@ void Engine::DisableComponent(Component* c) {
 
 void Engine::Activate(SceneObject* o) {
     if (o->destroyed_ || !o->activeSelf_) return;
-    // Index loops: the hooks may add components or children as they run.
+    // Index loop: a creation step may add components as it runs.
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (c->IsAlive() && o->ActiveInHierarchy()) CreateComponent(c);
     }
-    for (size_t i = 0; i < o->children_.size(); ++i) {
+    // A snapshot: a child's creation step may move it elsewhere (to the root, say).
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(o->children_.size());
+    for (auto& c : o->children_) children.emplace_back(c.get());
+    for (auto& child : children) {
         if (!o->ActiveInHierarchy()) return;
-        Activate(o->children_[i].get());
+        if (SceneObject* c = child.Get(); c && c->ActiveInHierarchy()) Activate(c);
     }
 }
 

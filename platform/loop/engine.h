@@ -209,7 +209,6 @@ private:
     std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject* o);
 
     EngineConfig config_;
-    Engine* previous_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<SceneObject*> destroyedObjects_;

@@ -301,3 +301,37 @@ TEST_F(SceneTest, QuitFinishesTheFrameNotifiesEveryComponentAndFlushes) {
     EXPECT_EQ(reread.GetInt("k"), 3);
     std::filesystem::remove_all(dir);
 }
+
+namespace {
+// Moves its own object to the root when created, as objects kept across loads do.
+class Escaper : public Component {
+    PLATFORM_COMPONENT(Escaper, Component)
+
+protected:
+    void OnCreate() override { GetEngine().KeepAcrossLoads(&Object()); }
+};
+}  // namespace
+
+TEST_F(SceneTest, AChildThatMovesAwayDuringCreationDoesNotSkipItsSiblings) {
+    Engine e(Config());
+    SceneObject* parent = e.CreateObject("Parent");
+    parent->SetActive(false);
+    e.CreateObject("First", parent)->AddComponent<Escaper>();
+    AddProbe(e.CreateObject("Second", parent), "second");
+    parent->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"second:create", "second:enable"}));
+    EXPECT_EQ(e.Roots().size(), 2u);
+}
+
+TEST(EngineCurrent, FollowsTheNewestLiveEngineWhateverTheOrderOfDestruction) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::Current(), second.get());
+    first.reset();
+    EXPECT_EQ(Engine::Current(), second.get());
+    auto third = std::make_unique<Engine>();
+    second.reset();
+    EXPECT_EQ(Engine::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(Engine::Current(), nullptr);
+}
