@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/renderer.h"
+#include "platform/tween/sequence.h"
 
 namespace app {
 
@@ -47,6 +48,7 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     input->AddEventListener([r](const SDL_Event& e) { r->HandleEvent(e); });
 
     engine.AddModule(std::make_unique<Audio>());
+    Tweens::Of(engine);  // there before any scene code asks for it
     return true;
 }
 
