@@ -1,0 +1,87 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Camera::Describe(FieldTable<Camera>& t) {
+    t.PrivateField("orthographicSize", &Camera::orthographicSize_);
+    t.PrivateField("backgroundColor", &Camera::backgroundColor_);
+    t.PrivateField("depth", &Camera::depth_);
+    t.PrivateField("backgroundMaterial", &Camera::backgroundMaterial_);
+}
+
+std::vector<Camera*> Camera::InDrawOrder(const Engine& engine) {
+    std::vector<Camera*> cameras = engine.FindComponents<Camera>();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth_ < b->depth_; });
+    return cameras;
+}
+
+Camera* Camera::Main(const Engine& engine) {
+    std::vector<Camera*> cameras = InDrawOrder(engine);
+    for (Camera* c : cameras)
+        if (c->Object().Name() == "Main Camera") return c;
+    return cameras.empty() ? nullptr : cameras.front();
+}
+
+void Camera::SetOrthographicSize(float size) {
+    if (size == orthographicSize_) return;
+    orthographicSize_ = size;
+    GetEngine().MarkChanged();
+}
+
+void Camera::SetBackgroundColor(Color color) {
+    if (color == backgroundColor_) return;
+    backgroundColor_ = color;
+    GetEngine().MarkChanged();
+}
+
+void Camera::SetDepth(float depth) {
+    if (depth == depth_) return;
+    depth_ = depth;
+    GetEngine().MarkChanged();
+}
+
+void Camera::SetBackgroundMaterial(MaterialPtr material) {
+    if (material == backgroundMaterial_) return;
+    backgroundMaterial_ = std::move(material);
+    GetEngine().MarkChanged();
+}
+
+float Camera::Aspect() const {
+    const ScreenMapping& s = GetEngine().Screen();
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
+}
+
+Vec3 Camera::Position() const {
+    return Object().WorldPosition();
+}
+
+float Camera::ScreenPixelsPerUnit() const {
+    const ScreenMapping& s = GetEngine().Screen();
+    return orthographicSize_ > 0 ? static_cast<float>(s.height) / (2 * orthographicSize_) : 0.f;
+}
+
+Rect Camera::ViewRect() const {
+    Vec3 p = Position();
+    float h = orthographicSize_, w = orthographicSize_ * Aspect();
+    return {p.x - w, p.y - h, 2 * w, 2 * h};
+}
+
+Vec3 Camera::ScreenToWorld(Vec3 screen) const {
+    const ScreenMapping& s = GetEngine().Screen();
+    float k = ScreenPixelsPerUnit();
+    if (k <= 0) return Position();
+    Vec3 p = Position();
+    return {(screen.x - s.width * 0.5f) / k + p.x, (screen.y - s.height * 0.5f) / k + p.y, 0};
+}
+
+Vec3 Camera::WorldToScreen(Vec3 world) const {
+    const ScreenMapping& s = GetEngine().Screen();
+    float k = ScreenPixelsPerUnit();
+    Vec3 p = Position();
+    return {(world.x - p.x) * k + s.width * 0.5f, (world.y - p.y) * k + s.height * 0.5f, world.z};
+}
+
+}  // namespace platform

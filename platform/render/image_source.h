@@ -1,0 +1,129 @@
+#pragma once
+// Image files (SVG and PNG through SDL2_image) decoded into rasters trimmed to their visible
+// part, and the per-renderer cache of textures made from those rasters.
+//
+// An SVG is rasterized for the size it is drawn at, one raster per size bucket; a bitmap is
+// decoded once. Every raster is trimmed to the bounding box of its non-transparent pixels and
+// remembers where that box sat, so drawing the trimmed part at its offset gives the same
+// picture as the whole image while blending fewer pixels.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// One decoded picture at one scale, trimmed.
+struct Raster {
+    Raster() = default;
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
+    ~Raster();
+
+    SDL_Surface* pixels = nullptr;      // the trimmed part, ARGB8888; null when fully transparent
+    float scale = 1;                    // raster pixels per source pixel
+    int fullWidth = 0, fullHeight = 0;  // the untrimmed raster
+    int trimX = 0, trimY = 0;           // top-left of the trimmed part in it (y down)
+    int width = 0, height = 0;          // the trimmed part
+
+    bool Empty() const { return pixels == nullptr; }
+};
+
+// One image file, shared by every sprite made from it.
+class ImageSource {
+  public:
+    // The shared image of a file, by full path; nothing is read until it is needed.
+    // `displayPath` (content-relative, as a scene names it) is what log lines show.
+    static std::shared_ptr<ImageSource> Get(const std::string& fullPath,
+                                            const std::string& displayPath);
+
+    const std::string& Path() const { return displayPath_; }
+    const std::string& FullPath() const { return fullPath_; }
+    bool IsVector() const { return vector_; }
+
+    // The source size in pixels (an SVG's nominal size); none when the file cannot be read.
+    std::optional<Vec2> NaturalSize();
+    // A raster that stays sharp drawn at `scale` target pixels per source pixel (an SVG is
+    // rasterized for it; a bitmap has one raster). None when the file cannot be decoded: that
+    // logs one error naming the file, once.
+    std::shared_ptr<const Raster> RasterFor(float scale);
+    // The non-transparent part in source pixels (top-left origin, y down); an empty rect for a
+    // fully transparent image; none when the file cannot be decoded.
+    std::optional<Rect> OpaqueRect();
+    bool Failed() const { return failed_; }
+    // The rasters kept now (an SVG's size buckets), oldest first.
+    std::vector<std::shared_ptr<const Raster>> Rasters() const;
+
+    ImageSource(std::string fullPath, std::string displayPath);
+
+  private:
+    struct Slot {
+        std::shared_ptr<const Raster> raster;
+        uint64_t lastUse = 0;
+    };
+    bool Prepare();
+    void Fail(const std::string& reason);
+    std::shared_ptr<const Raster> Rasterize(float scale);
+    std::shared_ptr<const Raster> Keep(std::shared_ptr<const Raster> r);
+
+    std::string fullPath_, displayPath_;
+    bool vector_ = false;
+    bool prepared_ = false;
+    bool failed_ = false;
+    std::string svgText_;
+    Vec2 natural_{};
+    std::vector<Slot> rasters_;
+    uint64_t useClock_ = 0;
+};
+
+// Textures made from rasters on one SDL_Renderer, kept while their raster lives.
+class TextureCache {
+  public:
+    // The cache of `renderer`, made on first use. Call Release before destroying the renderer.
+    static TextureCache& For(SDL_Renderer* renderer);
+    static void Release(SDL_Renderer* renderer);
+
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    ~TextureCache();
+
+    // The texture of a raster (blended, linear scaling); null for an empty raster.
+    SDL_Texture* Get(const std::shared_ptr<const Raster>& raster);
+    // Frees textures whose raster is gone.
+    void Sweep();
+    size_t Size() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        std::weak_ptr<const Raster> raster;
+        SDL_Texture* texture = nullptr;
+    };
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Raster*, Entry> entries_;
+    size_t sweepAt_ = 64;
+};
+
+namespace detail {
+// Where the root <svg element starts (comments skipped); npos if there is none.
+size_t FindSvgRoot(std::string_view text);
+// An SVG's nominal size as SDL_image sees it, read from the root element's width, height and
+// viewBox; none when those need more than plain lengths to work out.
+std::optional<Vec2> SvgNominalSize(std::string_view text);
+// Which pixels of an ARGB8888 surface are not fully transparent: x, y, w, h (w = 0 if none).
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+PixelBox OpaqueBox(SDL_Surface* argb);
+}  // namespace detail
+
+}  // namespace platform

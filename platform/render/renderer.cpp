@@ -1,0 +1,525 @@
+#include "platform/render/renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_source.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxTargetSide = 16384;
+// What the first camera clears to when no camera draws, and the window's bars.
+constexpr SDL_Color kBlack{0, 0, 0, 255};
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
+
+}  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
+
+void RegisterRenderComponents() {
+    RegisterComponent<Camera>();
+    RegisterComponent<SpriteRenderer>();
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const RendererConfig& config,
+                                           std::string& error) {
+    if (config.width < 1 || config.height < 1 || config.width > kMaxTargetSide ||
+        config.height > kMaxTargetSide) {
+        error = "[render] the screen size " + std::to_string(config.width) + "x" +
+                std::to_string(config.height) + " is out of range (1 to " +
+                std::to_string(kMaxTargetSide) + " pixels a side)";
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer(engine, config));
+    if (!r->Open(error)) return nullptr;
+    return r;
+}
+
+bool Renderer::Open(std::string& error) {
+    auto fail = [&](const char* what) {
+        error = std::string("[render] ") + what + ": " + SDL_GetError();
+        return false;
+    };
+    ScreenMapping& screen = engine_.Screen();
+    screen.width = config_.width;
+    screen.height = config_.height;
+    screen.scale = 1;
+    screen.offsetX = screen.offsetY = 0;
+    frameWidth_ = config_.width;
+    frameHeight_ = config_.height;
+
+    if (config_.headless) {
+        // No video subsystem at all: a software renderer over a plain surface.
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!sdl_) return fail("cannot make the offscreen surface");
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+        videoStarted_ = true;
+        // Otherwise the software renderer's window surface goes through OpenGL under X11.
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            driver && std::strcmp(driver, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Start at the game's size, shrunk to fit the desktop.
+        int w = frameWidth_, h = frameHeight_;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float fit = std::min({1.f, 0.9f * usable.w / w, 0.9f * usable.h / h});
+            w = std::max(1, static_cast<int>(w * fit));
+            h = std::max(1, static_cast<int>(h * fit));
+        }
+        window_ =
+            SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail("cannot open the window");
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!sdl_) return fail("cannot make the window's renderer");
+        if (!MakeFrameTarget(error)) return false;
+        UpdateWindowLayout();
+    }
+    textures_ = &TextureCache::For(sdl_);
+    // Tap tests and replays ask where an object's sprite shows.
+    Engine& engine = engine_;
+    engine_.AddScreenRectProvider([&engine](const SceneObject& o) -> std::optional<Rect> {
+        for (SpriteRenderer* r : o.GetComponents<SpriteRenderer>())
+            if (auto rect = r->ScreenBounds()) return rect;
+        return std::nullopt;
+    });
+    return true;
+}
+
+bool Renderer::MakeFrameTarget(std::string& error) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               frameWidth_, frameHeight_);
+    if (!frame_) {
+        error = std::string("[render] cannot make the frame texture: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (sdl_) TextureCache::Release(sdl_);
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// --- the frame -----------------------------------------------------------------------------
+
+void Renderer::FollowScreenSize() {
+    const ScreenMapping& s = engine_.Screen();
+    if (s.width == frameWidth_ && s.height == frameHeight_) return;
+    if (s.width < 1 || s.height < 1 || s.width > kMaxTargetSide || s.height > kMaxTargetSide) {
+        if (warnedScreenSize_) return;
+        warnedScreenSize_ = true;
+        Log::Error("[render] the screen size " + std::to_string(s.width) + "x" +
+                   std::to_string(s.height) + " is out of range; drawing stays at " +
+                   std::to_string(frameWidth_) + "x" + std::to_string(frameHeight_));
+        return;
+    }
+    int oldW = frameWidth_, oldH = frameHeight_;
+    frameWidth_ = s.width;
+    frameHeight_ = s.height;
+    std::string error;
+    bool ok = true;
+    if (window_) {
+        ok = MakeFrameTarget(error);
+        outWidth_ = -1;  // the letterbox follows the new aspect
+    } else {
+        // The software renderer is bound to its surface: both are made again, textures too.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (sdl) {
+            TextureCache::Release(sdl_);
+            SDL_DestroyRenderer(sdl_);
+            SDL_FreeSurface(surface_);
+            surface_ = surface;
+            sdl_ = sdl;
+            textures_ = &TextureCache::For(sdl_);
+        } else {
+            if (surface) SDL_FreeSurface(surface);
+            error = std::string("[render] cannot make the offscreen surface: ") + SDL_GetError();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Log::Error(error);
+        frameWidth_ = oldW;
+        frameHeight_ = oldH;
+        if (window_) MakeFrameTarget(error);
+        return;
+    }
+    haveFrame_ = false;
+}
+
+void Renderer::UpdateWindowLayout() {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ow == outWidth_ && oh == outHeight_ && ww == windowWidth_ && wh == windowHeight_) return;
+    outWidth_ = ow;
+    outHeight_ = oh;
+    windowWidth_ = ww;
+    windowHeight_ = wh;
+    needPresent_ = true;
+    if (ow <= 0 || oh <= 0) return;  // minimised
+    float s = std::min(static_cast<float>(ow) / frameWidth_, static_cast<float>(oh) / frameHeight_);
+    float lw = std::round(frameWidth_ * s), lh = std::round(frameHeight_ * s);
+    letterbox_ = {std::floor((ow - lw) / 2), std::floor((oh - lh) / 2), lw, lh};
+    // Mouse positions come in window coordinates, which differ from output pixels on a
+    // high-density display.
+    float perPixel = static_cast<float>(ww) / static_cast<float>(ow);
+    ScreenMapping& screen = engine_.Screen();
+    screen.scale = lw / frameWidth_ * perPixel;
+    screen.offsetX = letterbox_.x * perPixel;
+    screen.offsetY = letterbox_.y * perPixel;
+}
+
+void Renderer::Draw(Engine&) {
+    FollowScreenSize();
+    if (window_) UpdateWindowLayout();
+    if (!haveFrame_ || redraw_ || engine_.ChangeCount() != drawnChange_) DrawFrame();
+    if (window_ && needPresent_) PresentFrame();
+}
+
+void Renderer::DrawFrame() {
+    // Read first: a change made while drawing is drawn next frame.
+    uint64_t change = engine_.ChangeCount();
+    SDL_SetRenderTarget(sdl_, frame_);
+    DrawScene({frameWidth_, frameHeight_, 1.f}, true);
+    drawnChange_ = change;
+    haveFrame_ = true;
+    redraw_ = false;
+    needPresent_ = true;
+    ++framesDrawn_;
+}
+
+void Renderer::PresentFrame() {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, kBlack.r, kBlack.g, kBlack.b, kBlack.a);
+    SDL_RenderClear(sdl_);
+    SDL_Rect dst{static_cast<int>(letterbox_.x), static_cast<int>(letterbox_.y),
+                 static_cast<int>(letterbox_.w), static_cast<int>(letterbox_.h)};
+    SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+    SDL_RenderPresent(sdl_);
+    needPresent_ = false;
+    ++presents_;
+}
+
+void Renderer::EndFrame(Engine&) {
+    if (!window_ || config_.maxFramesPerSecond <= 0) return;
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = freq / static_cast<uint64_t>(config_.maxFramesPerSecond);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastFrameTicks_ && now - lastFrameTicks_ < period) {
+        SDL_Delay(static_cast<Uint32>((period - (now - lastFrameTicks_)) * 1000 / freq));
+        now = SDL_GetPerformanceCounter();
+    }
+    lastFrameTicks_ = now;
+}
+
+void Renderer::DrawScene(const Target& target, bool includeUi) {
+    spritesDrawn_ = 0;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+
+    std::vector<Camera*> cameras = Camera::InDrawOrder(engine_);
+    std::erase_if(cameras, [&](Camera* c) {
+        if (c->OrthographicSize() > 0) return false;
+        if (std::find(warnedCameras_.begin(), warnedCameras_.end(), c) == warnedCameras_.end()) {
+            warnedCameras_.push_back(c);
+            Log::Error("[render] the camera on " + c->Object().Path() + " has orthographicSize " +
+                       std::to_string(c->OrthographicSize()) + "; it draws nothing");
+        }
+        return true;
+    });
+    SDL_Color clear = kBlack;
+    if (!cameras.empty()) {
+        Color bg = cameras.front()->BackgroundColor();
+        clear = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255};
+    }
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(sdl_);
+
+    if (!cameras.empty()) {
+        sorted_ = engine_.FindComponents<SpriteRenderer>();
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+            if (a->SortingLayer() != b->SortingLayer())
+                return a->SortingLayer() < b->SortingLayer();
+            return a->SortingOrder() < b->SortingOrder();
+        });
+    }
+    for (Camera* camera : cameras) {
+        DrawBackground(*camera, target);
+        // World to target pixels: y flips, the camera's position sits at the centre.
+        float k = target.height / (2 * camera->OrthographicSize());
+        Vec3 c = camera->Position();
+        Affine2 view{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
+        for (SpriteRenderer* r : sorted_) DrawSprite(*r, view, target);
+    }
+    sorted_.clear();
+
+    if (!overlays_.empty()) {
+        DrawContext context{sdl_, target.width, target.height, target.factor, &engine_.Screen()};
+        std::vector<OverlayDrawer*> overlays = overlays_;
+        std::stable_sort(overlays.begin(), overlays.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
+            return a->OverlayOrder() < b->OverlayOrder();
+        });
+        for (OverlayDrawer* o : overlays) {
+            // One overlay may remove another while drawing.
+            if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
+            if (!includeUi && o->IsUi()) continue;
+            o->DrawOverlay(context);
+            SDL_RenderSetClipRect(sdl_, nullptr);
+        }
+    }
+    SDL_RenderFlush(sdl_);
+}
+
+void Renderer::DrawBackground(const Camera& camera, const Target& target) {
+    const MaterialPtr& material = camera.BackgroundMaterial();
+    if (!material) return;
+    SpritePtr sprite = material->GetTexture("_FrontTex");
+    if (!sprite) return;
+    Vec2 natural = sprite->PixelSize();
+    if (natural.x <= 0 || natural.y <= 0) return;
+    // Cover: the whole view filled, the aspect kept, the overflow cut evenly on both sides.
+    float cover = std::max(target.width / natural.x, target.height / natural.y);
+    auto raster = sprite->Source().RasterFor(cover);
+    if (!raster || raster->Empty()) return;
+    SDL_Texture* texture = textures_->Get(raster);
+    if (!texture) return;
+    float originX = (target.width - natural.x * cover) / 2,
+          originY = (target.height - natural.y * cover) / 2;
+    float f = cover / raster->scale;
+    float x0 = originX + raster->trimX * f, y0 = originY + raster->trimY * f;
+    float x1 = x0 + raster->width * f, y1 = y0 + raster->height * f;
+    Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    DrawTexture(texture, corners, true, Color{1, 1, 1, 1}, raster->width, raster->height, target);
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& r, const Affine2& view, const Target& target) {
+    const SpritePtr& sprite = r.GetSprite();
+    if (!sprite) return;
+    Color tint = r.GetColor();
+    if (tint.a <= 0) return;
+    float ppu = sprite->PixelsPerUnit();
+    Affine2 m = view * r.Object().WorldMatrix();
+    // Target pixels per source pixel along the sprite's own axes: the size to rasterize for.
+    float need = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;
+    if (!(need > 0)) return;
+    auto raster = sprite->Source().RasterFor(need);
+    if (!raster || raster->Empty()) return;
+    SDL_Texture* texture = textures_->Get(raster);
+    if (!texture) return;
+    Rect local = TrimmedLocalRect(*sprite, *raster);
+    Vec2 corners[4] = {m.Apply({local.x, local.y + local.h}),
+                       m.Apply({local.x + local.w, local.y + local.h}),
+                       m.Apply({local.x + local.w, local.y}), m.Apply({local.x, local.y})};
+    // Upright and not mirrored: a plain copy, the software renderer's fastest path.
+    constexpr float kEps = 1e-5f;
+    bool axisAligned = std::fabs(m.b) <= kEps * std::fabs(m.a) &&
+                       std::fabs(m.c) <= kEps * std::fabs(m.d) && m.a > 0 && m.d < 0;
+    DrawTexture(texture, corners, axisAligned, tint, raster->width, raster->height, target);
+}
+
+void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axisAligned,
+                           Color tint, int texW, int texH, const Target& target) {
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
+    Uint8 cr = ToByte(tint.r), cg = ToByte(tint.g), cb = ToByte(tint.b), ca = ToByte(tint.a);
+    if (ca == 0) return;
+    if (axisAligned) {
+        SDL_Rect dst;
+        dst.x = static_cast<int>(std::lround(minX));
+        dst.y = static_cast<int>(std::lround(minY));
+        // A raster made for this size is copied 1:1 rather than stretched by a rounding error.
+        float w = maxX - minX, h = maxY - minY;
+        dst.w = std::fabs(w - texW) < 1 ? texW : static_cast<int>(std::lround(maxX)) - dst.x;
+        dst.h = std::fabs(h - texH) < 1 ? texH : static_cast<int>(std::lround(maxY)) - dst.y;
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetTextureColorMod(texture, cr, cg, cb);
+        SDL_SetTextureAlphaMod(texture, ca);
+        SDL_RenderCopy(sdl_, texture, nullptr, &dst);
+    } else {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_Color c{cr, cg, cb, ca};
+        SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {0, 0}},
+                           {{corners[1].x, corners[1].y}, c, {1, 0}},
+                           {{corners[2].x, corners[2].y}, c, {1, 1}},
+                           {{corners[3].x, corners[3].y}, c, {0, 1}}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+    }
+    ++spritesDrawn_;
+}
+
+// --- overlays and events -------------------------------------------------------------------
+
+void Renderer::AddOverlay(OverlayDrawer* overlay) {
+    if (!overlay || std::find(overlays_.begin(), overlays_.end(), overlay) != overlays_.end())
+        return;
+    overlays_.push_back(overlay);
+    engine_.MarkChanged();
+}
+
+void Renderer::RemoveOverlay(OverlayDrawer* overlay) {
+    auto it = std::find(overlays_.begin(), overlays_.end(), overlay);
+    if (it == overlays_.end()) return;
+    overlays_.erase(it);
+    engine_.MarkChanged();
+}
+
+bool Renderer::HandleEvent(const SDL_Event& e) {
+    if (!window_) return false;
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_)) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                needPresent_ = true;
+                return true;
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateWindowLayout();
+                needPresent_ = true;
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        redraw_ = true;
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        SetFullscreen(!Fullscreen());
+        return true;
+    }
+    return false;
+}
+
+void Renderer::SetFullscreen(bool on) {
+    if (!window_ || on == Fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Error(std::string("[render] cannot switch full screen ") + (on ? "on" : "off") + ": " +
+                   SDL_GetError());
+        return;
+    }
+    UpdateWindowLayout();
+    needPresent_ = true;
+}
+
+bool Renderer::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// --- capture -------------------------------------------------------------------------------
+
+SurfacePtr Renderer::ReadPixels(int width, int height) {
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) {
+        Log::Error(std::string("[render] no memory for a capture: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) !=
+        0) {
+        Log::Error(std::string("[render] cannot read the frame back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return out;
+}
+
+SurfacePtr Renderer::Capture(int factor, bool includeUi) {
+    if (factor < 1 || frameWidth_ * factor > kMaxTargetSide ||
+        frameHeight_ * factor > kMaxTargetSide) {
+        Log::Error("[render] a capture at " + std::to_string(factor) +
+                   " times the screen size is out of range");
+        return nullptr;
+    }
+    if (factor == 1 && includeUi) {
+        if (!haveFrame_) DrawFrame();
+        SDL_SetRenderTarget(sdl_, frame_);
+        return ReadPixels(frameWidth_, frameHeight_);
+    }
+    int w = frameWidth_ * factor, h = frameHeight_ * factor;
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        Log::Error("[render] cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                   " capture target: " + SDL_GetError());
+        return nullptr;
+    }
+    int shown = spritesDrawn_;
+    SDL_SetRenderTarget(sdl_, target);
+    DrawScene({w, h, static_cast<float>(factor)}, includeUi);
+    SurfacePtr out = ReadPixels(w, h);
+    SDL_SetRenderTarget(sdl_, frame_);
+    SDL_DestroyTexture(target);
+    spritesDrawn_ = shown;  // the counts describe the frame on screen
+    return out;
+}
+
+bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
+    SurfacePtr frame = Capture(factor, includeUi);
+    if (!frame) {
+        Log::Error("[render] cannot write the screenshot " + path +
+                   ": the frame could not be captured");
+        return false;
+    }
+    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::SaveJpeg(const std::string& path, int quality, bool includeUi) {
+    SurfacePtr frame = Capture(1, includeUi);
+    if (!frame) {
+        Log::Error("[render] cannot write the screenshot " + path +
+                   ": the frame could not be captured");
+        return false;
+    }
+    // JPEG has no alpha: hand it plain RGB.
+    SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_RGB24, 0));
+    if (!rgb || IMG_SaveJPG(rgb.get(), path.c_str(), std::clamp(quality, 1, 100)) != 0) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#pragma once
+// The renderer: the engine module that draws every frame over one SDL software renderer, into
+// a window or (headless) an offscreen surface of the game's screen size.
+//
+// A frame: each enabled camera by depth (the first clears to its background colour) draws its
+// background material, then the sprite renderers by sorting layer, order and scene order; then
+// the overlays (UI canvases and the like). In a window the frame is drawn into a texture of
+// the game's screen size and copied letterboxed into the window.
+//
+// A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
+// changed); a window is presented again only when its picture was lost (expose, resize).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/screen.h"
+#include "platform/loop/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+class Camera;
+class SpriteRenderer;
+class TextureCache;
+
+struct RendererConfig {
+    bool headless = true;
+    std::string title = "Dress Up";
+    int width = 720, height = 1280;  // the game's screen; also set on engine.Screen()
+    // A window has no vertical sync on the software renderer: frames are paced to this rate
+    // so an idle game does not spin. 0: no pacing. Headless runs are never paced.
+    int maxFramesPerSecond = 60;
+};
+
+// What an overlay draws onto: the frame's target, which is the game's screen scaled by
+// `factor` (a capture at twice the resolution has factor 2).
+struct DrawContext {
+    SDL_Renderer* sdl = nullptr;
+    int width = 0, height = 0;  // the target in pixels
+    float factor = 1;           // target pixels per screen pixel
+    const ScreenMapping* screen = nullptr;
+
+    // Screen pixels (bottom-left origin, y up) to target pixels (top-left origin, y down).
+    Vec2 ToTarget(Vec2 screenPoint) const {
+        return {screenPoint.x * factor, height - screenPoint.y * factor};
+    }
+    Rect ToTarget(const Rect& screenRect) const {
+        return {screenRect.x * factor, height - (screenRect.y + screenRect.h) * factor,
+                screenRect.w * factor, screenRect.h * factor};
+    }
+};
+
+// Drawn after the sprites, by OverlayOrder, then in the order they were added.
+class OverlayDrawer {
+  public:
+    virtual ~OverlayDrawer() = default;
+    virtual void DrawOverlay(DrawContext& context) = 0;
+    // UI overlays can be left out of a screen capture.
+    virtual bool IsUi() const { return true; }
+    virtual int OverlayOrder() const { return 0; }
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class Renderer : public EngineModule {
+  public:
+    // Opens the window (or the offscreen surface) and sets engine.Screen()'s size; none on
+    // failure, with `error` saying why. Add the result with engine.AddModule.
+    static std::unique_ptr<Renderer> Create(Engine& engine, const RendererConfig& config,
+                                            std::string& error);
+    ~Renderer() override;
+
+    void Draw(Engine& engine) override;
+    void EndFrame(Engine& engine) override;
+    // Draws the next frame even if nothing changed.
+    void RequestRedraw() { redraw_ = true; }
+
+    // Window events, for the module that polls SDL: resize and expose (present again), F11
+    // (toggle desktop full screen). True when the event was the renderer's business.
+    bool HandleEvent(const SDL_Event& event);
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+
+    // Overlays are not owned; remove one before it is destroyed. Both mark the frame changed.
+    void AddOverlay(OverlayDrawer* overlay);
+    void RemoveOverlay(OverlayDrawer* overlay);
+
+    // The frame as drawn, as an ARGB8888 surface `factor` times the screen size (drawn again
+    // for factor > 1 or without the UI overlays). None on failure, with an error logged.
+    SurfacePtr Capture(int factor = 1, bool includeUi = true);
+    // Screen captures to files; false with an error naming the file when it cannot be written.
+    bool SavePng(const std::string& path, int factor = 1, bool includeUi = true);
+    bool SaveJpeg(const std::string& path, int quality = 90, bool includeUi = true);
+
+    bool Headless() const { return window_ == nullptr; }
+    SDL_Renderer* Sdl() const { return sdl_; }
+    SDL_Window* Window() const { return window_; }
+    TextureCache& Textures() const { return *textures_; }
+    // Where the frame sits in the window, in output pixels.
+    Rect Letterbox() const { return letterbox_; }
+
+    uint64_t FramesDrawn() const { return framesDrawn_; }  // full redraws of the frame
+    uint64_t Presents() const { return presents_; }        // pictures shown in the window
+    int SpritesDrawn() const { return spritesDrawn_; }     // sprite draws of the last frame
+
+  private:
+    struct Target {
+        int width, height;
+        float factor;
+    };
+
+    Renderer(Engine& engine, const RendererConfig& config) : engine_(engine), config_(config) {}
+    bool Open(std::string& error);
+    bool MakeFrameTarget(std::string& error);
+    void FollowScreenSize();
+    void UpdateWindowLayout();
+    void DrawFrame();
+    void DrawScene(const Target& target, bool includeUi);
+    void DrawBackground(const Camera& camera, const Target& target);
+    void DrawSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target);
+    void DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axisAligned, Color tint,
+                     int texW, int texH, const Target& target);
+    void PresentFrame();
+    SurfacePtr ReadPixels(int width, int height);
+
+    Engine& engine_;
+    RendererConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless: what the frame is drawn on
+    SDL_Texture* frame_ = nullptr;    // window: the frame, copied into the window to present
+    TextureCache* textures_ = nullptr;
+    bool videoStarted_ = false;
+
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool haveFrame_ = false;
+    bool redraw_ = false;
+    bool needPresent_ = false;
+    uint64_t drawnChange_ = 0;
+    int outWidth_ = -1, outHeight_ = -1, windowWidth_ = -1, windowHeight_ = -1;
+    Rect letterbox_{};
+    uint64_t lastFrameTicks_ = 0;
+
+    std::vector<OverlayDrawer*> overlays_;
+    std::vector<const Camera*> warnedCameras_;
+    bool warnedScreenSize_ = false;
+    std::vector<SpriteRenderer*> sorted_;
+
+    uint64_t framesDrawn_ = 0, presents_ = 0;
+    int spritesDrawn_ = 0;
+};
+
+// Lets scene files name Camera and SpriteRenderer.
+void RegisterRenderComponents();
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/render/sprite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+using SpriteKey = std::tuple<std::string, float, float, float>;
+
+std::map<SpriteKey, std::weak_ptr<Sprite>>& SpriteCache() {
+    static std::map<SpriteKey, std::weak_ptr<Sprite>> cache;
+    return cache;
+}
+
+bool HasImageExtension(const std::string& path) {
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"svg", "png", "jpg", "jpeg", "bmp", "gif", "tga", "webp", "qoi"})
+        if (ext == known) return true;
+    return false;
+}
+
+}  // namespace
+
+SpritePtr Sprite::FromFile(const std::string& fullPath, const std::string& displayPath,
+                           float pixelsPerUnit, Vec2 pivot) {
+    if (!(pixelsPerUnit > 0)) pixelsPerUnit = kDefaultPixelsPerUnit;
+    SpriteKey key{fullPath, pixelsPerUnit, pivot.x, pivot.y};
+    auto& cache = SpriteCache();
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto alive = it->second.lock()) return alive;
+    auto sprite =
+        std::make_shared<Sprite>(ImageSource::Get(fullPath, displayPath), pixelsPerUnit, pivot);
+    cache[key] = sprite;
+    if (cache.size() > 256 && cache.size() % 64 == 0)
+        std::erase_if(cache, [](auto& e) { return e.second.expired(); });
+    return sprite;
+}
+
+Vec2 Sprite::PixelSize() const {
+    return image_->NaturalSize().value_or(Vec2{});
+}
+
+Vec2 Sprite::WorldSize() const {
+    Vec2 pixels = PixelSize();
+    return {pixels.x / pixelsPerUnit_, pixels.y / pixelsPerUnit_};
+}
+
+Rect Sprite::LocalRect() const {
+    Vec2 size = WorldSize();
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+std::optional<Rect> Sprite::LocalOpaqueRect() const {
+    auto natural = image_->NaturalSize();
+    auto opaque = image_->OpaqueRect();
+    if (!natural || !opaque || opaque->w <= 0) return std::nullopt;
+    float ppu = pixelsPerUnit_;
+    float left = (opaque->x - pivot_.x * natural->x) / ppu;
+    float top = ((1 - pivot_.y) * natural->y - opaque->y) / ppu;
+    return Rect{left, top - opaque->h / ppu, opaque->w / ppu, opaque->h / ppu};
+}
+
+bool Sprite::Loadable() const {
+    return image_->NaturalSize().has_value();
+}
+
+Rect TrimmedLocalRect(const Sprite& sprite, const Raster& raster) {
+    Vec2 natural = sprite.PixelSize();
+    Vec2 pivot = sprite.Pivot();
+    float ppu = sprite.PixelsPerUnit();
+    float left = (raster.trimX / raster.scale - pivot.x * natural.x) / ppu;
+    float top = ((1 - pivot.y) * natural.y - raster.trimY / raster.scale) / ppu;
+    float w = raster.width / raster.scale / ppu;
+    float h = raster.height / raster.scale / ppu;
+    return {left, top - h, w, h};
+}
+
+SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) const {
+    Vec2 natural = PixelSize();
+    if (!renderer || width <= 0 || height <= 0 || natural.x <= 0 || natural.y <= 0) return {};
+    float fx = width / natural.x, fy = height / natural.y;
+    auto raster = image_->RasterFor(std::max(fx, fy));
+    if (!raster || raster->Empty()) return {};
+    SDL_Texture* texture = TextureCache::For(renderer).Get(raster);
+    if (!texture) return {};
+    float rs = raster->scale;
+    return {texture, Rect{raster->trimX / rs * fx, raster->trimY / rs * fy, raster->width / rs * fx,
+                          raster->height / rs * fy}};
+}
+
+bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const nlohmann::json& j, LoadContext& ctx,
+                                  std::string& e) {
+    if (j.is_null()) return out = nullptr, true;
+    std::string path;
+    float ppu = Sprite::kDefaultPixelsPerUnit;
+    Vec2 pivot{0.5f, 0.5f};
+    if (j.is_string()) {
+        path = j.get<std::string>();
+    } else if (j.is_object()) {
+        for (auto& [key, value] : j.items()) {
+            if (key == "path") {
+                if (!value.is_string()) return e = "a sprite's \"path\" must be a text", false;
+                path = value.get<std::string>();
+            } else if (key == "pixelsPerUnit") {
+                if (!value.is_number() || !(value.get<double>() > 0))
+                    return e = "a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
+                               JsonShort(value),
+                           false;
+                ppu = value.get<float>();
+            } else if (key == "pivot") {
+                if (!LoadFloats(&pivot.x, 2, value, e))
+                    return e = "a sprite's \"pivot\": " + e, false;
+            } else {
+                return e = "unknown key \"" + key +
+                           "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")",
+                       false;
+            }
+        }
+        if (path.empty()) return e = "a sprite needs a \"path\"", false;
+    } else {
+        return e = "expected a sprite (an image path, or {\"path\": ..., \"pixelsPerUnit\": ..., "
+                   "\"pivot\": [x, y]}), got " +
+                   JsonShort(j),
+               false;
+    }
+    if (!HasImageExtension(path))
+        return e = "\"" + path + "\" is not an image file (expected .svg or .png)", false;
+    std::string full;
+    if (!ctx.ResolveAsset(path, full, e)) return false;
+    out = Sprite::FromFile(full, path, ppu, pivot);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,455 @@
+// Pictures of small scenes, checked by the colours at chosen pixels. The screen is 200x200 and
+// the camera's orthographic size 1 unless a test says otherwise: 100 screen pixels a world
+// unit, the world origin at pixel (100, 100) (pictures have their origin top left).
+#include "render_fixture.h"
+
+namespace render_test {
+namespace {
+
+class DrawTest : public RenderFixture {
+  protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        Start();
+    }
+    SDL_Color At(int x, int y) {
+        if (!frame_) frame_ = renderer_->Capture();
+        return PixelOf(frame_.get(), x, y);
+    }
+    void Step() {
+        engine_->Step();
+        frame_.reset();
+    }
+    SurfacePtr frame_;
+};
+
+struct OrderCase {
+    int32_t layer[3];
+    int32_t order[3];
+    uint32_t top;  // the colour that ends up in front
+};
+
+class SortingTest : public DrawTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SortingTest, LayerThenOrderThenSceneOrder) {
+    AddCamera("Main Camera", 1);
+    const uint32_t colours[3] = {kRed, kGreen, kYellow};
+    for (int i = 0; i < 3; ++i) {
+        std::string name = "art/s" + std::to_string(i) + ".png";
+        SpriteRenderer* r = AddSprite(name, WritePng(name, 40, 40, {{0, 0, 40, 40, colours[i]}}));
+        r->SetSortingLayer(GetParam().layer[i]);
+        r->SetSortingOrder(GetParam().order[i]);
+    }
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), GetParam().top));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortingTest,
+    ::testing::Values(OrderCase{{0, 0, 0}, {0, 0, 0}, kYellow},      // scene order
+                      OrderCase{{0, 0, 0}, {5, 0, 0}, kRed},         // order
+                      OrderCase{{1, 0, 0}, {0, 100, 0}, kRed},       // layer beats order
+                      OrderCase{{0, 0, -1}, {0, -1, 0}, kRed},       // lower layer behind
+                      OrderCase{{0, 0, 0}, {-2, -1, -3}, kGreen}));  // negative orders
+
+// Depth first: a child draws right after its parent, before the parent's next sibling.
+TEST_F(DrawTest, SceneOrderIsDepthFirst) {
+    AddCamera("Main Camera", 1);
+    SpriteRenderer* parent =
+        AddSprite("Parent", WritePng("art/p.png", 10, 10, {{0, 0, 10, 10, kGreen}}), {-0.5f, 0});
+    AddSprite("Child", WritePng("art/c.png", 40, 40, {{0, 0, 40, 40, kRed}}), {0.5f, 0},
+              &parent->Object());
+    AddSprite("Next", WritePng("art/n.png", 40, 40, {{0, 0, 40, 40, kYellow}}));
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), kYellow));
+}
+
+TEST_F(DrawTest, TintMultipliesColourAndAlpha) {
+    AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite("S", WritePng("art/w.png", 40, 40, {{0, 0, 40, 40, kWhite}}));
+    r->SetColor({1, 0, 0, 0.5f});
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), 0xFF800080));  // half red over the blue background
+    r->SetColor({0, 1, 0, 1});
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), kGreen));
+
+    // Renderers sharing one sprite (one texture) keep their own tints within a frame.
+    SpriteRenderer* other = AddSprite("T", r->GetSprite()->FullPath(), {0.5f, 0});
+    other->SetColor({1, 0, 0, 1});
+    Step();
+    EXPECT_EQ(other->GetSprite(), r->GetSprite());
+    EXPECT_TRUE(SameColor(At(100, 100), kGreen));
+    EXPECT_TRUE(SameColor(At(150, 100), kRed));
+}
+
+struct PivotCase {
+    Vec2 pivot;
+    int left, top;  // where the image's top-left corner lands
+};
+
+class TrimPlacementTest : public DrawTest, public ::testing::WithParamInterface<PivotCase> {};
+
+// The image is trimmed to its red square at load; it must still land where the whole
+// 100x100 image would have put it.
+TEST_P(TrimPlacementTest, TrimmedImageDrawsWhereTheWholeImageWould) {
+    AddCamera("Main Camera", 1);
+    std::string path = WritePng("art/corner.png", 100, 100, {{60, 10, 20, 20, kRed}});
+    SceneObject* o = engine_->CreateObject("S");
+    o->AddComponent<SpriteRenderer>()->SetSprite(Sprite::FromFile(path, "", 100, GetParam().pivot));
+    Step();
+    int x = GetParam().left + 60, y = GetParam().top + 10;
+    EXPECT_TRUE(SameColor(At(x, y), kRed));
+    EXPECT_TRUE(SameColor(At(x + 19, y + 19), kRed));
+    EXPECT_TRUE(SameColor(At(x - 1, y), kBlue));
+    EXPECT_TRUE(SameColor(At(x, y - 1), kBlue));
+    EXPECT_TRUE(SameColor(At(x + 20, y + 19), kBlue));
+    EXPECT_TRUE(SameColor(At(x + 19, y + 20), kBlue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pivots, TrimPlacementTest,
+                         ::testing::Values(PivotCase{{0.5f, 0.5f}, 50, 50},
+                                           PivotCase{{0, 0}, 100, 0}, PivotCase{{1, 1}, 0, 100}));
+
+TEST_F(DrawTest, RotationAndScaleComposeDownTheParentChain) {
+    AddCamera("Main Camera", 1);
+    std::string bar = WritePng("art/bar.png", 60, 10, {{0, 0, 60, 10, kRed}});
+    // Alone, turned a quarter: the bar stands upright.
+    SpriteRenderer* upright = AddSprite("Bar", bar);
+    upright->Object().SetLocalRotation(90);
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 75), kRed));
+    EXPECT_TRUE(SameColor(At(125, 100), kBlue));
+
+    // Under a parent at (0.5, 0) turned a quarter and scaled 2, a child at local (0.2, 0)
+    // lands at (0.5, 0.4): pixel (150, 60); its 10 px square shows 20 px wide.
+    engine_->Destroy(&upright->Object());
+    SceneObject* parent = engine_->CreateObject("Parent");
+    parent->SetLocalPosition({0.5f, 0});
+    parent->SetLocalRotation(90);
+    parent->SetLocalScale({2, 2, 1});
+    AddSprite("Child", WritePng("art/dot.png", 10, 10, {{0, 0, 10, 10, kGreen}}), {0.2f, 0},
+              parent);
+    Step();
+    EXPECT_TRUE(SameColor(At(150, 60), kGreen));
+    EXPECT_TRUE(SameColor(At(143, 53), kGreen));
+    EXPECT_TRUE(SameColor(At(163, 60), kBlue));
+    EXPECT_TRUE(SameColor(At(100, 75), kBlue));
+}
+
+TEST_F(DrawTest, MirroredScaleFlipsTheImage) {
+    AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite(
+        "S", WritePng("art/half.png", 40, 20, {{0, 0, 20, 20, kRed}, {20, 0, 20, 20, kGreen}}));
+    Step();
+    EXPECT_TRUE(SameColor(At(90, 100), kRed));
+    r->Object().SetLocalScale({-1, 1, 1});
+    Step();
+    EXPECT_TRUE(SameColor(At(90, 100), kGreen));
+    EXPECT_TRUE(SameColor(At(110, 100), kRed));
+}
+
+struct ViewCase {
+    Vec3 cameraAt;
+    float ortho;
+    int x, y;  // a probe pixel
+    bool inside;
+};
+
+class CameraViewTest : public DrawTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(CameraViewTest, SizeAndPositionPlaceTheWorld) {
+    AddCamera("Main Camera", GetParam().ortho, GetParam().cameraAt);
+    AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kRed}}));
+    Step();
+    EXPECT_TRUE(SameColor(At(GetParam().x, GetParam().y), GetParam().inside ? kRed : kBlue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, CameraViewTest,
+    ::testing::Values(ViewCase{{0, 0}, 1, 109, 100, true}, ViewCase{{0, 0}, 1, 111, 100, false},
+                      ViewCase{{0, 0}, 2, 104, 100, true},  // 50 px a unit: 10 px wide
+                      ViewCase{{0, 0}, 2, 106, 100, false},
+                      ViewCase{{0.5f, 0}, 1, 50, 100, true},  // camera right: world left
+                      ViewCase{{0.5f, 0}, 1, 100, 100, false},
+                      ViewCase{{0, -0.5f}, 1, 100, 50, true}));
+
+// Zooming in asks for a bigger raster of an SVG, so it stays sharp; the picture grows with it.
+TEST_F(DrawTest, SvgIsRasterizedAtTheSizeItIsDrawn) {
+    Camera* camera = AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite("S", WriteSquareSvg("art/sq.svg", 50, "red"));
+    ImageSource& image = r->GetSprite()->Source();
+    Step();
+    ASSERT_EQ(image.Rasters().size(), 1u);
+    EXPECT_EQ(image.Rasters()[0]->fullWidth, 50);
+    EXPECT_TRUE(SameColor(At(124, 100), kRed));
+    EXPECT_TRUE(SameColor(At(126, 100), kBlue));
+
+    camera->SetOrthographicSize(0.5f);
+    Step();
+    ASSERT_EQ(image.Rasters().size(), 2u);
+    EXPECT_EQ(image.Rasters()[1]->fullWidth, 100);
+    EXPECT_TRUE(SameColor(At(149, 100), kRed));
+    EXPECT_TRUE(SameColor(At(151, 100), kBlue));
+
+    // A slightly smaller view than the first reuses its raster rather than making a third.
+    camera->SetOrthographicSize(0.9f);
+    Step();
+    EXPECT_EQ(image.Rasters().size(), 2u);
+
+    // The object's own scale counts the same as the camera's zoom.
+    camera->SetOrthographicSize(1);
+    r->Object().SetLocalScale({4, 4, 1});
+    Step();
+    ASSERT_EQ(image.Rasters().size(), 3u);
+    EXPECT_EQ(image.Rasters()[2]->fullWidth, 200);
+}
+
+TEST_F(DrawTest, BackgroundMaterialCoversTheViewKeepingItsAspect) {
+    // 400x200: green left half, yellow right half, a red stripe at the far left edge.
+    WriteFile(
+        "art/wide.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='200'>"
+        "<rect width='200' height='200' fill='#00ff00'/><rect x='200' width='200' height='200' "
+        "fill='yellow'/>"
+        "<rect width='50' height='200' fill='red'/></svg>");
+    WriteFile("materials/bg.json", R"({"textures": {"_FrontTex": "art/wide.svg"}})");
+    WritePng("art/dot.png", 10, 10, {{0, 0, 10, 10, kBlue}});
+    ASSERT_TRUE(LoadSceneOk(R"({"objects": [
+        {"name": "Main Camera", "components": [{"component": "Camera",
+            "fields": {"orthographicSize": 1, "backgroundColor": [1, 1, 1], "backgroundMaterial": "materials/bg.json"}}]},
+        {"name": "Dot", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/dot.png"}}]}]})"));
+    Step();
+    // Scaled to the full 200 px height, the middle 200 of its 400 px width shows.
+    EXPECT_TRUE(SameColor(At(0, 0), kGreen));
+    EXPECT_TRUE(SameColor(At(50, 150), kGreen));
+    EXPECT_TRUE(SameColor(At(150, 50), kYellow));
+    EXPECT_TRUE(SameColor(At(199, 199), kYellow));
+    EXPECT_TRUE(SameColor(At(100, 100), kBlue));  // sprites draw over it
+}
+
+TEST_F(DrawTest, DisabledCameraDrawsNothing) {
+    Camera* only = AddCamera("Main Camera", 1, {}, {1, 0, 0, 1});
+    AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kGreen}}));
+    only->SetEnabled(false);
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), kBlack));
+    EXPECT_TRUE(SameColor(At(0, 0), kBlack));
+    // It still answers for code that reads it.
+    EXPECT_EQ(only->OrthographicSize(), 1);
+    EXPECT_EQ(only->WorldToScreen({0, 0}), (Vec3{100, 100}));
+
+    // With a second camera, only the enabled one clears and draws.
+    Camera* other = AddCamera("Other", 2, {}, {0, 0, 1, 1});
+    other->SetDepth(5);
+    Step();
+    EXPECT_TRUE(SameColor(At(0, 0), kBlue));
+    EXPECT_TRUE(SameColor(At(104, 100), kGreen));
+    EXPECT_TRUE(SameColor(At(108, 100), kBlue));  // drawn at the other camera's zoom
+}
+
+TEST_F(DrawTest, CamerasDrawByDepthAndTheFirstClears) {
+    Camera* front = AddCamera("Front", 2, {}, {1, 0, 0, 1});
+    front->SetDepth(1);
+    Camera* back = AddCamera("Back", 1, {}, {0, 0, 1, 1});
+    back->SetDepth(-1);
+    AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kGreen}}));
+    Step();
+    EXPECT_TRUE(SameColor(At(0, 0), kBlue));
+    // Both cameras draw the sprite: big from the back camera, small from the front one.
+    EXPECT_TRUE(SameColor(At(108, 100), kGreen));
+    EXPECT_EQ(renderer_->SpritesDrawn(), 2);
+}
+
+TEST_F(DrawTest, OnlyEnabledActiveLiveRenderersDraw) {
+    WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kRed}});
+    ASSERT_TRUE(LoadSceneOk(R"({"objects": [
+        {"name": "Main Camera", "components": [{"component": "Camera",
+            "fields": {"orthographicSize": 1, "backgroundColor": [0, 0, 1]}}]},
+        {"name": "Off", "active": false, "position": [-0.5, 0],
+         "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/sq.png"}}]},
+        {"name": "Disabled", "position": [0.5, 0],
+         "components": [{"component": "SpriteRenderer", "enabled": false, "fields": {"sprite": "art/sq.png"}}]},
+        {"name": "Parent", "active": false, "children": [{"name": "Child", "position": [0, 0.5],
+         "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/sq.png"}}]}]}],
+      "templates": [{"name": "Item", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/sq.png"}}]}]})"));
+    Step();
+    EXPECT_EQ(renderer_->SpritesDrawn(), 0);
+    for (auto [x, y] : {std::pair{50, 100}, {150, 100}, {100, 50}, {100, 100}})
+        EXPECT_TRUE(SameColor(At(x, y), kBlue));
+
+    engine_->Instantiate(*engine_->FindByPath("template:/Item"));
+    engine_->FindByPath("/Parent")->SetActive(true);
+    Step();
+    EXPECT_EQ(renderer_->SpritesDrawn(), 2);
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+    EXPECT_TRUE(SameColor(At(100, 50), kRed));
+}
+
+TEST_F(DrawTest, UnchangedFrameIsNotDrawnAgain) {
+    Camera* camera = AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kRed}}));
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(renderer_->FramesDrawn(), 1u);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    Change changes[] = {
+        {"move",
+         [&] {
+             r->Object().SetLocalPosition({0.1f, 0});
+         }},
+        {"rotate", [&] { r->Object().SetLocalRotation(10); }},
+        {"tint",
+         [&] {
+             r->SetColor({1, 1, 1, 0.5f});
+         }},
+        {"order", [&] { r->SetSortingOrder(4); }},
+        {"layer", [&] { r->SetSortingLayer(-1); }},
+        {"sprite",
+         [&] {
+             r->SetSprite(Sprite::FromFile(WritePng("art/b.png", 8, 8, {{0, 0, 8, 8, kGreen}})));
+         }},
+        {"disable", [&] { r->SetEnabled(false); }},
+        {"enable", [&] { r->SetEnabled(true); }},
+        {"deactivate", [&] { r->Object().SetActive(false); }},
+        {"zoom", [&] { camera->SetOrthographicSize(2); }},
+        {"camera moves",
+         [&] {
+             camera->Object().SetLocalPosition({1, 0});
+         }},
+        {"background",
+         [&] {
+             camera->SetBackgroundColor({1, 0, 0, 1});
+         }},
+        {"screen size", [&] { engine_->Screen().width = 100; }},
+        {"explicit", [&] { renderer_->RequestRedraw(); }},
+    };
+    uint64_t drawn = renderer_->FramesDrawn();
+    for (auto& c : changes) {
+        c.apply();
+        Step();
+        EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1) << c.what;
+        Step();
+        EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1) << c.what << ", then nothing";
+        drawn = renderer_->FramesDrawn();
+    }
+    // Setting a value to what it already is changes nothing.
+    r->SetColor(r->GetColor());
+    camera->SetOrthographicSize(camera->OrthographicSize());
+    Step();
+    EXPECT_EQ(renderer_->FramesDrawn(), drawn);
+}
+
+TEST_F(DrawTest, ScreenSizeChangeResizesTheFrame) {
+    AddCamera("Main Camera", 1);
+    AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kRed}}));
+    engine_->Screen().width = 100;
+    Step();
+    frame_ = renderer_->Capture();
+    ASSERT_TRUE(frame_);
+    EXPECT_EQ(frame_->w, 100);
+    EXPECT_EQ(frame_->h, 200);
+    EXPECT_TRUE(SameColor(At(50, 100), kRed));
+}
+
+class ColourOverlay : public OverlayDrawer {
+  public:
+    ColourOverlay(Rect screenRect, SDL_Color colour, bool ui)
+        : rect_(screenRect), colour_(colour), ui_(ui) {}
+    void DrawOverlay(DrawContext& ctx) override {
+        Rect r = ctx.ToTarget(rect_);
+        SDL_FRect f{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(ctx.sdl, colour_.r, colour_.g, colour_.b, 255);
+        SDL_RenderFillRectF(ctx.sdl, &f);
+        ++draws;
+    }
+    bool IsUi() const override { return ui_; }
+    int draws = 0;
+
+  private:
+    Rect rect_;
+    SDL_Color colour_;
+    bool ui_;
+};
+
+TEST_F(DrawTest, OverlaysDrawOverSpritesAndUiCanBeLeftOutOfACapture) {
+    AddCamera("Main Camera", 1);
+    AddSprite("S", WritePng("art/sq.png", 100, 100, {{0, 0, 100, 100, kRed}}));
+    // Screen rectangles have their origin bottom left: the UI strip covers the upper half.
+    ColourOverlay ui({0, 100, 200, 100}, {0, 255, 0, 255}, true);
+    ColourOverlay notice({0, 0, 20, 20}, {255, 255, 0, 255}, false);
+    renderer_->AddOverlay(&ui);
+    renderer_->AddOverlay(&notice);
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 75), kGreen));
+    EXPECT_TRUE(SameColor(At(100, 125), kRed));
+    EXPECT_TRUE(SameColor(At(5, 195), kYellow));
+
+    SurfacePtr noUi = renderer_->Capture(1, false);
+    ASSERT_TRUE(noUi);
+    EXPECT_TRUE(SameColor(PixelOf(noUi.get(), 100, 75), kRed));
+    EXPECT_TRUE(SameColor(PixelOf(noUi.get(), 5, 195), kYellow));
+
+    // At twice the resolution overlays draw at twice the size too.
+    SurfacePtr big = renderer_->Capture(2, true);
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(SameColor(PixelOf(big.get(), 200, 150), kGreen));
+    EXPECT_TRUE(SameColor(PixelOf(big.get(), 200, 250), kRed));
+
+    renderer_->RemoveOverlay(&ui);
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 75), kRed));
+}
+
+TEST_F(DrawTest, ScreenRectOfAnObjectIsItsVisibleSpriteOnScreen) {
+    AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite(
+        "S", WritePng("art/corner.png", 100, 100, {{60, 10, 20, 20, kRed}}), {0.5f, 0.5f});
+    // Opaque part: 60..80 from the left, 10..30 from the top of a 100 px image centred at (0.5,
+    // 0.5).
+    auto world = r->WorldBounds();
+    ASSERT_TRUE(world);
+    EXPECT_NEAR(world->x, 0.6f, 1e-5);
+    EXPECT_NEAR(world->y, 0.7f, 1e-5);
+    EXPECT_NEAR(world->w, 0.2f, 1e-5);
+    EXPECT_NEAR(world->h, 0.2f, 1e-5);
+    auto full = r->FullWorldBounds();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(*full, (Rect{0, 0, 1, 1}));
+
+    auto screen = engine_->ScreenRectOf(r->Object());
+    ASSERT_TRUE(screen);
+    EXPECT_NEAR(screen->x, 160, 1e-3);
+    EXPECT_NEAR(screen->y, 170, 1e-3);
+    EXPECT_NEAR(screen->w, 20, 1e-3);
+    EXPECT_NEAR(screen->h, 20, 1e-3);
+
+    r->Object().SetLocalRotation(90);  // about the object's origin
+    auto turned = r->WorldBounds();
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(turned->x, 0.5f - 0.4f, 1e-5);
+    EXPECT_NEAR(turned->y, 0.5f + 0.1f, 1e-5);
+
+    r->SetEnabled(false);
+    EXPECT_FALSE(engine_->ScreenRectOf(r->Object()));
+    EXPECT_FALSE(engine_->ScreenRectOf(*engine_->CreateObject("Empty")));
+}
+
+TEST_F(DrawTest, CameraWithoutSizeDrawsNothingAndSaysSoOnce) {
+    ScopedLogCapture log;
+    AddCamera("Main Camera", 0, {}, {1, 0, 0, 1});
+    AddSprite("S", WritePng("art/sq.png", 20, 20, {{0, 0, 20, 20, kGreen}}));
+    Step();
+    renderer_->RequestRedraw();
+    Step();
+    EXPECT_TRUE(SameColor(At(100, 100), kBlack));
+    EXPECT_EQ(log->Count("[render] the camera on /Main Camera has orthographicSize 0"), 1);
+}
+
+}  // namespace
+}  // namespace render_test
