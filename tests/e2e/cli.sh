@@ -62,5 +62,20 @@ fi
 if grep -q "second 3" "$tmp/run.log"; then echo "FAIL: ran longer than 150 frames"; fails=$((fails + 1)); fi
 [ -f "$tmp/data/prefs.json" ] || { echo "FAIL: quitting did not flush the preference store"; fails=$((fails + 1)); }
 
+# A malformed replay file is an error naming the line; nothing runs.
+printf '{"frame": 1, "kind": "mouse_down", "x": 1, "y": 2}\n{"frame": 2, "kind": "jump"}\n' >"$tmp/bad.jsonl"
+expect_status 1 "a malformed replay file" "$bin" --headless --frames 5 --scene "$demo" --replay "$tmp/bad.jsonl" \
+  --log "$tmp/replay.log"
+if ! grep -qF "$tmp/bad.jsonl:2:" "$tmp/replay.log"; then
+  echo "FAIL: the replay error does not name line 2"; sed 's/^/    /' "$tmp/replay.log"; fails=$((fails + 1))
+fi
+if grep -q "demo running" "$tmp/replay.log"; then echo "FAIL: ran despite a bad replay"; fails=$((fails + 1)); fi
+
+# --screenshot writes a PNG of the last frame.
+expect_status 0 "--screenshot" "$bin" --headless --frames 3 --scene "$demo" --screenshot "$tmp/shot.png" --data-dir "$tmp/data"
+if [ "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "FAIL: --screenshot did not write a PNG"; fails=$((fails + 1))
+fi
+
 [ "$fails" = 0 ] && echo "cli: all good"
 exit "$fails"
