@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
@@ -119,20 +120,21 @@ private:
     }
     void Error(std::string message) { errors_.push_back(std::move(message)); }
 
-    static SceneObject* Walk(std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {
+    // Finds a path in the objects being built. Each list of siblings gets a name index on first
+    // use, so a file with thousands of references stays linear; the first of equal names wins.
+    SceneObject* Walk(std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {
         SceneObject* found = nullptr;
         auto* current = &list;
         while (!path.empty()) {
             path.remove_prefix(1);
             size_t end = path.find('/');
             std::string_view name = path.substr(0, end);
-            found = nullptr;
-            for (auto& o : *current)
-                if (o->name_ == name) {
-                    found = o.get();
-                    break;
-                }
-            if (!found) return nullptr;
+            auto& index = nameIndex_[current];
+            if (index.empty())
+                for (auto& o : *current) index.emplace(o->name_, o.get());
+            auto it = index.find(name);
+            if (it == index.end()) return nullptr;
+            found = it->second;
             current = &found->children_;
             path = end == std::string_view::npos ? std::string_view() : path.substr(end);
         }
@@ -243,6 +245,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<PendingFields> pendingFields_;
+    std::unordered_map<const void*, std::unordered_map<std::string_view, SceneObject*>> nameIndex_;
 };
 
 SceneLoadResult Engine::LoadScene(const std::string& path, bool runCreation) {
