@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include "app/demo.h"
+#include "game/framework/checked_behaviour.h"
+#include "game/persistence/save_name_check.h"
+#include "game/register.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -10,6 +13,9 @@
 #include "platform/physics/colliders.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/sequence.h"
+#include "platform/ui/ui.h"
+#include "platform/vendor_sim/ads/ad_simulator.h"
+#include "platform/vendor_sim/ads/simulator_settings.h"
 
 namespace app {
 
@@ -19,7 +25,9 @@ void RegisterAllComponents() {
     RegisterRenderComponents();
     RegisterPhysicsComponents();
     RegisterAudioComponents();
+    RegisterUiComponents();
     RegisterDemoComponents();
+    game::RegisterGameComponents();
 }
 
 bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductInfo& product, std::string& error) {
@@ -49,9 +57,20 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
 
     engine.AddModule(std::make_unique<Audio>());
     Tweens::Of(engine);  // there before any scene code asks for it
+    // The simulated ad service reads the pointer after Input, and draws over the game.
+    ads::SimulatorSettings adSettings;
+    if (!ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings, error)) return false;
+    ads::AdSimulator::Install(engine, adSettings);
     return true;
 }
 
-std::vector<std::string> CheckSceneFurther(Engine&, const std::string&, bool) { return {}; }
+std::vector<std::string> CheckSceneFurther(Engine& engine, const std::string& scene, bool loadedOk) {
+    if (!loadedOk) return {};
+    // Load it for inspection only: no component is created, no game code runs.
+    if (!engine.LoadScene(scene, /*runCreation=*/false).ok) return {};
+    std::vector<std::string> lines = Quarn::ValidateSceneForCheck(engine);
+    for (auto& w : Quarn::SlotDecorator::CheckSavedItemNames(engine)) lines.push_back(w);
+    return lines;
+}
 
 }  // namespace app

@@ -81,7 +81,7 @@ Input* Input::Current() {
 const Touch* Input::FindTouch(int fingerId) const {
     // A finger may end and begin again in one frame: the one still down comes first.
     const Touch* over = nullptr;
-    for (auto& t : touches_)
+    for (auto& t : Touches())
         if (t.fingerId == fingerId) {
             if (!IsOver(t.phase)) return &t;
             over = &t;
@@ -230,6 +230,7 @@ void Input::Age() {
 
 void Input::BeginFrame(Engine& engine) {
     Age();
+    ForgetLiftedHiddenPresses();
     auto carried = std::move(nextFrame_);
     nextFrame_.clear();
     for (auto& p : carried) Apply(p);
@@ -248,6 +249,7 @@ void Input::BeginFrame(Engine& engine) {
         replay_.pop_front();
         Apply(p);
     }
+    HideBlockedPresses();
 }
 
 void Input::Apply(Pending& p) {
@@ -440,6 +442,33 @@ void Input::Record(const Pending& p) {
                    std::strerror(errno) + "; recording stopped");
         StopRecording();
     }
+}
+
+// --- pointer blocking ----------------------------------------------------------------------
+
+void Input::ForgetLiftedHiddenPresses() {
+    // Aging has just dropped the touches that ended last frame; a hidden mouse press that was
+    // released last frame is over too.
+    if (mouseHidden_ && !mouseHeld_) mouseHidden_ = false;
+    std::erase_if(hiddenFingers_, [&](int id) {
+        return std::none_of(touches_.begin(), touches_.end(),
+                            [id](const Touch& t) { return t.fingerId == id; });
+    });
+}
+
+void Input::HideBlockedPresses() {
+    if (pointerBlocked_) {
+        if (mouseWentDown_) mouseHidden_ = true;
+        for (const Touch& t : touches_)
+            if (t.phase == TouchPhase::Began &&
+                std::count(hiddenFingers_.begin(), hiddenFingers_.end(), t.fingerId) == 0)
+                hiddenFingers_.push_back(t.fingerId);
+    }
+    visibleTouches_.clear();
+    if (hiddenFingers_.empty()) return;  // Touches() reads touches_ itself
+    for (const Touch& t : touches_)
+        if (std::count(hiddenFingers_.begin(), hiddenFingers_.end(), t.fingerId) == 0)
+            visibleTouches_.push_back(t);
 }
 
 }  // namespace platform

@@ -60,16 +60,18 @@ class Input : public EngineModule {
     static Input* Current();
 
     // --- this frame's state ---
-    const std::vector<Touch>& Touches() const { return touches_; }
+    const std::vector<Touch>& Touches() const {
+        return hiddenFingers_.empty() ? touches_ : visibleTouches_;
+    }
     /// The touch with this finger id this frame (the one still down, if it ended and began
     /// again); nullptr if none.
     const Touch* FindTouch(int fingerId) const;
-    bool MouseWentDown() const { return mouseWentDown_; }
-    bool MouseHeld() const { return mouseHeld_; }
-    bool MouseWentUp() const { return mouseWentUp_; }
+    bool MouseWentDown() const { return mouseWentDown_ && !mouseHidden_; }
+    bool MouseHeld() const { return mouseHeld_ && !mouseHidden_; }
+    bool MouseWentUp() const { return mouseWentUp_ && !mouseHidden_; }
     Vec3 MousePosition() const { return mousePosition_; }
     /// Wheel steps this frame; y positive away from the user.
-    Vec2 WheelDelta() const { return wheel_; }
+    Vec2 WheelDelta() const { return pointerBlocked_ ? Vec2{} : wheel_; }
     bool KeyWentDown(Key key) const { return Bit(keysDown_, key); }
     bool KeyHeld(Key key) const { return Bit(keysHeld_, key); }
     bool KeyWentUp(Key key) const { return Bit(keysUp_, key); }
@@ -98,6 +100,17 @@ class Input : public EngineModule {
     bool StartRecording(const std::string& path, std::string& error);
     void StopRecording();
     bool Recording() const { return record_ != nullptr; }
+
+    // --- pointer blocking ---
+    /// For an overlay that covers the game (a shown ad). While blocked, a press that begins is
+    /// hidden from the readers above for its whole life, also if the block ends before it
+    /// lifts, and the wheel reads zero. A press already down when the block starts keeps
+    /// reporting, so that its end is seen. Keys and the mouse position are not affected.
+    void SetPointerBlocked(bool blocked) { pointerBlocked_ = blocked; }
+    bool PointerBlocked() const { return pointerBlocked_; }
+    /// The pointer as it is, hidden presses included: what the blocking overlay reads.
+    const std::vector<Touch>& UnblockedTouches() const { return touches_; }
+    bool UnblockedMouseWentUp() const { return mouseWentUp_; }
 
     void BeginFrame(Engine& engine) override;
 
@@ -150,6 +163,14 @@ class Input : public EngineModule {
 
     std::FILE* record_ = nullptr;
     std::string recordPath_;
+
+    // Pointer blocking: presses that began while blocked, and the touches without them.
+    void ForgetLiftedHiddenPresses();
+    void HideBlockedPresses();
+    bool pointerBlocked_ = false;
+    bool mouseHidden_ = false;
+    std::vector<int> hiddenFingers_;
+    std::vector<Touch> visibleTouches_;
 };
 
 }  // namespace platform

@@ -1,0 +1,30 @@
+#include "game/register.h"
+
+#include "game/ads/ad_manager.h"
+#include "game/ads/ads_demo_keys.h"
+#include "game/audio/music_selector.h"
+#include "game/audio/random_audiotrack_player.h"
+#include "game/audio/skybox_selector.h"
+#include "game/dressup/item.h"
+#include "game/dressup/slot_decorator.h"
+#include "game/input/touch_screen.h"
+#include "game/more_games/more_games_manager.h"
+#include "platform/reflect/type_info.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+    platform::RegisterComponent<Quarn::SlotDecorator::Item>();
+    platform::RegisterComponent<Quarn::SlotDecorator::ItemGroup>();
+    platform::RegisterComponent<Quarn::SlotDecorator::ItemGroupList>();
+    platform::RegisterComponent<Quarn::SlotDecorator::SlotDecorator>();
+    platform::RegisterComponent<Quarn::TouchScreen>();
+    platform::RegisterComponent<Quarn::Audio::RandomAudiotrackPlayer>();
+    platform::RegisterComponent<Quarn::SlotDecorator::MusicSelector>();
+    platform::RegisterComponent<Quarn::SlotDecorator::SkyboxSelector>();
+    platform::RegisterComponent<Velmora::MoreGamesManager>();
+    platform::RegisterComponent<AdManager>();
+    platform::RegisterComponent<AdsDemoKeys>();
+}
+
+}  // namespace game

@@ -1,0 +1,181 @@
+#include "platform/ui/button.h"
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+using nlohmann::json;
+
+bool PressBinding::Run(const std::string& where) const {
+    Component* c = target.Get();
+    if (!c) {
+        Log::Warning("[ui] " + where + ": the target of \"" + method + "\" is gone; not called");
+        return false;
+    }
+    if (!c->Invoke(method, argument.Get())) {
+        Log::Warning("[ui] " + where + ": " + c->Type().name + " has no bindable method \"" +
+                     method + "\"; not called");
+        return false;
+    }
+    return true;
+}
+
+bool ValueTraits<PressBinding>::Load(PressBinding& out, const json& j, LoadContext& ctx,
+                                     std::string& e) {
+    if (!j.is_object())
+        return e = "expected a press binding ({\"target\": ..., \"method\": ..., \"argument\": "
+                   "...}), got " +
+                   JsonShort(j),
+               false;
+    for (auto& [key, value] : j.items())
+        if (key != "target" && key != "method" && key != "argument")
+            return e = "unknown key \"" + key +
+                       "\" in a press binding (expected \"target\", \"method\" and \"argument\")",
+                   false;
+    if (!j.contains("method") || !j["method"].is_string() || j["method"].get<std::string>().empty())
+        return e = "a press binding needs a \"method\" name", false;
+    if (!j.contains("target") || j["target"].is_null())
+        return e = "a press binding needs a \"target\"", false;
+    std::string method = j["method"].get<std::string>();
+    const json& t = j["target"];
+    Component* target = nullptr;
+    if (t.is_string()) {
+        std::string path = t.get<std::string>();
+        SceneObject* o = ctx.ResolveObject(path, e);
+        if (!o) return false;
+        for (Component* c : o->Components())
+            if (c->Type().FindMethod(method)) {
+                target = c;
+                break;
+            }
+        if (!target)
+            return e = "no component on \"" + path + "\" has a bindable method \"" + method + "\"",
+                   false;
+    } else {
+        target = ctx.ResolveComponent(t, TypeOf<Component>(), e);
+        if (!target) return false;
+        if (!target->Type().FindMethod(method))
+            return e = target->Type().name + " has no bindable method \"" + method + "\"", false;
+    }
+    const BoundMethod* m = target->Type().FindMethod(method);
+    PressBinding b;
+    b.target = Ref<Component>(target);
+    b.method = method;
+    if (j.contains("argument") && !j["argument"].is_null()) {
+        const json& a = j["argument"];
+        if (!a.is_string())
+            return e = "a press binding's \"argument\" must be an object path or null, got " +
+                       JsonShort(a),
+                   false;
+        if (!m->takesObject)
+            return e = "method \"" + method + "\" of " + target->Type().name +
+                       " takes no argument, but the binding gives one",
+                   false;
+        SceneObject* o = ctx.ResolveObject(a.get<std::string>(), e);
+        if (!o) return false;
+        b.argument = Ref<SceneObject>(o);
+    }
+    out = std::move(b);
+    return true;
+}
+
+void ValueTraits<PressBinding>::Copy(const PressBinding& src, PressBinding& dst,
+                                     const CopyMap& map) {
+    dst.method = src.method;
+    dst.target = src.target.Get() ? Ref<Component>(map.Remap(src.target.Get())) : src.target;
+    dst.argument =
+        src.argument.Get() ? Ref<SceneObject>(map.Remap(src.argument.Get())) : src.argument;
+}
+
+// --- button --------------------------------------------------------------------------------
+
+void UiButton::Describe(FieldTable<UiButton>& t) {
+    t.Field("interactable", &UiButton::interactable_);
+    t.Field("onPress", &UiButton::onPress_);
+    t.Field("targetVisual", &UiButton::targetVisual_);
+    t.Field("pressedColor", &UiButton::pressedColor_);
+    t.Field("disabledColor", &UiButton::disabledColor_);
+    t.Field("pressedSprite", &UiButton::pressedSprite_);
+}
+
+int UiButton::AddListener(std::function<void()> listener) {
+    int id = nextListener_++;
+    if (listener) listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void UiButton::RemoveListener(int id) {
+    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+}
+
+void UiButton::RemoveAllListeners() {
+    listeners_.clear();
+}
+
+void UiButton::Press() {
+    if (!interactable_) return;
+    // Copies: a handler may add or remove listeners, or destroy the button.
+    auto bindings = onPress_;
+    auto listeners = listeners_;
+    std::string where = Object().Path();
+    for (const PressBinding& b : bindings) b.Run(where);
+    for (auto& [id, listener] : listeners) listener();
+}
+
+void UiButton::SetInteractable(bool on) {
+    if (on == interactable_) return;
+    interactable_ = on;
+    if (!on) held_ = false;
+    if (IsActiveAndEnabled()) ApplyLook();
+}
+
+UiVisual* UiButton::TargetVisual() const {
+    if (UiVisual* v = targetVisual_.Get()) return v;
+    return GetComponent<UiVisual>();
+}
+
+void UiButton::ApplyLook() {
+    UiVisual* v = TargetVisual();
+    UiVisual* before = tinted_.Get();
+    if (before && before != v) {
+        before->SetTint({1, 1, 1, 1});
+        if (auto* img = dynamic_cast<UiImage*>(before)) img->SetOverrideSprite(nullptr);
+    }
+    tinted_ = v;
+    if (!v) return;
+    Color tint = !interactable_ ? disabledColor_ : held_ ? pressedColor_ : Color{1, 1, 1, 1};
+    v->SetTint(tint);
+    if (auto* img = dynamic_cast<UiImage*>(v))
+        img->SetOverrideSprite(held_ && pressedSprite_ ? pressedSprite_ : nullptr);
+}
+
+void UiButton::OnEnable() {
+    ApplyLook();
+}
+
+void UiButton::OnDisable() {
+    held_ = false;
+    if (UiVisual* v = tinted_.Get()) {
+        v->SetTint({1, 1, 1, 1});
+        if (auto* img = dynamic_cast<UiImage*>(v)) img->SetOverrideSprite(nullptr);
+    }
+    tinted_ = nullptr;
+}
+
+void UiButton::OnPointerDown(const PointerEventRecord&) {
+    if (!interactable_) return;
+    held_ = true;
+    ApplyLook();
+}
+
+void UiButton::OnPointerUp(const PointerEventRecord&) {
+    if (!held_) return;
+    held_ = false;
+    ApplyLook();
+}
+
+void UiButton::OnPointerClick(const PointerEventRecord&) {
+    Press();
+}
+
+}  // namespace platform

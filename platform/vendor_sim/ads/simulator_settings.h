@@ -1,0 +1,56 @@
+#pragma once
+// How the simulated ad service behaves, from a JSON file (content/settings/ad_simulator.json by
+// default, or the program's --ads FILE) or set from code by tests. Every key is optional; a
+// missing one keeps the default below:
+//
+//   {
+//     "startup":      {"outcome": "success", "seconds": 1},      // or "failure", "silence"
+//     "banner":       {"loadSeconds": 0.5, "loadFails": false},
+//     "interstitial": {"loadSeconds": 1, "loadFails": false, "countdownSeconds": 5},
+//     "rewarded":     {"loadSeconds": 1, "loadFails": false, "countdownSeconds": 5,
+//                      "outcome": "reward"}                      // or "closedEarly"
+//   }
+//
+// Seconds are game time. A shown ad counts down its countdownSeconds; without a window it
+// then closes itself. A rewarded showing with "reward" grants the reward when its countdown
+// ends; with "closedEarly" it closes itself halfway through, without the reward.
+#include <string>
+
+namespace platform::ads {
+
+enum class StartupOutcome { Success, Failure, Silence };
+enum class RewardOutcome { Reward, ClosedEarly };
+
+struct LoadBehaviour {
+    double loadSeconds = 1;
+    bool loadFails = false;
+};
+
+struct SimulatorSettings {
+    StartupOutcome startup = StartupOutcome::Success;
+    double startupSeconds = 1;
+    LoadBehaviour banner{0.5, false};
+    LoadBehaviour interstitial;
+    LoadBehaviour rewarded;
+    double interstitialCountdownSeconds = 5;
+    double rewardedCountdownSeconds = 5;
+    RewardOutcome rewardOutcome = RewardOutcome::Reward;
+};
+
+/// Where the program looks when no file is named: relative to the content folder.
+inline constexpr const char* kDefaultSimulatorSettingsPath = "settings/ad_simulator.json";
+
+/// Reads settings from a file. On any problem (no file, broken JSON, an unknown key, a value
+/// of the wrong kind or out of range) returns false with `error` naming the file and what is
+/// wrong, and leaves `out` as it was.
+bool LoadSimulatorSettings(const std::string& path, SimulatorSettings& out, std::string& error);
+/// The same from JSON text; `source` names it in errors.
+bool ParseSimulatorSettings(const std::string& text, const std::string& source,
+                            SimulatorSettings& out, std::string& error);
+
+/// The program's choice: the file named by --ads (which must exist) or, when none is named,
+/// the default file in the content folder if there is one (none: the defaults).
+bool ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,
+                              SimulatorSettings& out, std::string& error);
+
+}  // namespace platform::ads
