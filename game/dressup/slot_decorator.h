@@ -87,6 +87,13 @@ class SlotDecorator : public CheckedBehaviour {
     /// Takes everything off, puts the default outfit on and saves it (the reset button).
     void ResetToDefaultItems();
 
+    // --- panels and camera framing (game/screen/panels.cpp, game/screen/camera_framing.cpp) ---
+
+    // --- tap to unequip, reset button, back key, item unlocking (game/screen/tap_to_unequip.cpp,
+    // game/screen/item_unlocking.cpp) ---
+
+    // --- screenshots and more games (game/screen/screenshots.cpp, game/more_games/) ---
+
     // --- save file ---
     /// Writes savedProperties to the save file (logged); the completion has run on return.
     void SaveGameStatus();
@@ -109,6 +116,11 @@ class SlotDecorator : public CheckedBehaviour {
 
   protected:
     void OnAwake() override;
+
+    // Each subject lists its own fields and bound methods in its own file.
+    static void DescribePanels(platform::FieldTable<SlotDecorator>& t);
+    static void DescribeTapAndUnlock(platform::FieldTable<SlotDecorator>& t);
+    static void DescribeScreenshotsAndMoreGames(platform::FieldTable<SlotDecorator>& t);
 
   private:
     void UnequipAllItemsSharingSlotWithItemTemplate(Item* itemTemplate, bool saveToStorage);
@@ -140,6 +152,12 @@ class SlotDecorator : public CheckedBehaviour {
     std::vector<platform::Ref<Item>> itemsEquippedByDefault;
     std::string developerAccountId;    // the maker's store developer account, for more games
     std::string developerAccountName;  // nothing reads it
+
+    // --- private state: panels and camera framing ---
+
+    // --- private state: tap to unequip and item unlocking ---
+
+    // --- private state: screenshots ---
 };
 
 }  // namespace Quarn::SlotDecorator

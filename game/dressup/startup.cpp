@@ -23,6 +23,9 @@ void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
     t.PrivateField("developerAccountId", &SlotDecorator::developerAccountId);
     t.PrivateField("developerAccountName", &SlotDecorator::developerAccountName);
     t.Method("ResetToDefaultItems", &SlotDecorator::ResetToDefaultItems);
+    DescribePanels(t);
+    DescribeTapAndUnlock(t);
+    DescribeScreenshotsAndMoreGames(t);
 }
 
 void SlotDecorator::OnAwake() {
