@@ -192,6 +192,8 @@ int RunApp(const AppOptions& o) {
     std::string scene = FindScene(o, content);
 
     if (o.check) {
+        // Every problem is printed below, once; the log's own echo would repeat it.
+        Log::SetTerminalEnabled(false);
         EngineConfig cfg;
         cfg.contentDir = content;
         Engine engine(cfg);

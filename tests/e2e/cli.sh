@@ -47,6 +47,15 @@ JSON
 expect_status 1 "--check on a broken scene" "$bin" --check "$tmp/broken.json"
 expect_output "$tmp/broken.json: object \"/A\": component DemoTicker: field \"interval\": expected a number" "first problem"
 expect_output "unknown field \"nope\"" "second problem"
+# --check also runs the game's field validation, without running any game code.
+cat >"$tmp/invalid.json" <<'JSON'
+{"objects": [{"name": "Catalogue", "components": [{"component": "ItemGroup", "fields": {"items": ["template:/Hat", null]}}]}],
+ "templates": [{"name": "Hat", "components": [{"component": "Item", "fields": {"neededSlots": []}}]}]}
+JSON
+expect_status 1 "--check on a scene with invalid settings" "$bin" --check "$tmp/invalid.json"
+expect_output "A null element found in array items in ItemGroup on object Catalogue. Make sure you set up the links to all array elemens in Inspector" "null element line"
+expect_output "neededSlots array empty in Item on object Hat. Make sure you have filled the array in Inspector" "empty array line"
+if [ "$(grep -c "neededSlots array empty" "$tmp/out")" != 1 ]; then echo "FAIL: a --check line is printed twice"; fails=$((fails + 1)); fi
 expect_status 1 "running a broken scene" "$bin" --headless --frames 200 --scene "$tmp/broken.json" --log "$tmp/broken.log"
 if grep -q "demo running" "$tmp/broken.log"; then echo "FAIL: a broken scene ran"; fails=$((fails + 1)); fi
 if ! grep -qP '^error\t\[scene\] .*expected a number' "$tmp/broken.log"; then
