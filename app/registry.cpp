@@ -50,6 +50,7 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     rc.title = product.productName;
     rc.width = o.width;
     rc.height = o.height;
+    rc.iconPath = engine.Config().contentDir + "/art/app_icon.svg";
     auto renderer = Renderer::Create(engine, rc, error);
     if (!renderer) return false;
     Renderer* r = static_cast<Renderer*>(engine.AddModule(std::move(renderer)));

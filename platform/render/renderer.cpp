@@ -87,6 +87,14 @@ bool Renderer::Open(std::string& error) {
             SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail("cannot open the window");
+        if (!config_.iconPath.empty()) {
+            if (SDL_Surface* icon = IMG_Load(config_.iconPath.c_str())) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            } else {
+                Log::Warning("[render] cannot load the window icon " + config_.iconPath + ": " + IMG_GetError());
+            }
+        }
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl_) return fail("cannot make the window's renderer");
         if (!MakeFrameTarget(error)) return false;

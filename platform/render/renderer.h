@@ -37,6 +37,7 @@ struct RendererConfig {
     // A window has no vertical sync on the software renderer: frames are paced to this rate
     // so an idle game does not spin. 0: no pacing. Headless runs are never paced.
     int maxFramesPerSecond = 60;
+    std::string iconPath;  // the window's icon (PNG or SVG); none when empty
 };
 
 // What an overlay draws onto: the frame's target, which is the game's screen scaled by
