@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/registry.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
@@ -37,6 +39,7 @@ std::string Usage() {
            "  --platform NAME       pretend to be linux, windows, macos, android or ios\n"
            "  --ads FILE            settings of the simulated ad service\n"
            "  --pictures-dir DIR    where gallery pictures go\n"
+           "  --tour FILE           play a scripted headless session and save its screenshots\n"
            "  --help                this text\n";
 }
 
@@ -125,6 +128,8 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             if (!needValue(i, out.urlLog)) return false;
         } else if (a == "--ads") {
             if (!needValue(i, out.ads)) return false;
+        } else if (a == "--tour") {
+            if (!needValue(i, out.tour)) return false;
         } else if (a == "--pictures-dir") {
             if (!needValue(i, out.picturesDir)) return false;
         } else if (a == "--platform") {
@@ -170,7 +175,49 @@ std::string FindScene(const AppOptions& o, const std::string& content) {
 
 }  // namespace
 
-int RunApp(const AppOptions& o) {
+namespace {
+
+// A scripted session: {"scene": ..., "replay": ..., "frames": N, "screenshots": [{"frame": F, "name": "x.png"}]}
+// with paths relative to the content folder; screenshots go to a folder of their own.
+struct Tour {
+    std::string scene, replay;
+    long frames = 0;
+    std::vector<std::pair<long, std::string>> shots;
+};
+
+bool LoadTour(const std::string& path, const std::string& content, Tour& t, std::string& error) {
+    std::string text;
+    if (!ReadWholeFile(path, text, &error)) return false;
+    try {
+        auto j = nlohmann::json::parse(text);
+        t.scene = (fs::path(content) / j.at("scene").get<std::string>()).string();
+        if (j.contains("replay")) t.replay = (fs::path(content) / j["replay"].get<std::string>()).string();
+        t.frames = j.at("frames").get<long>();
+        for (auto& s : j.at("screenshots")) t.shots.emplace_back(s.at("frame").get<long>(), s.at("name").get<std::string>());
+    } catch (const std::exception& e) {
+        error = path + ": not a tour file: " + e.what();
+        return false;
+    }
+    if (t.frames < 1) return error = path + ": \"frames\" must be 1 or more", false;
+    return true;
+}
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& given) {
+    AppOptions o = given;
+    // Without a display, the window cannot open: say so once and show the scripted session.
+    if (!o.headless && !o.check && o.tour.empty() && !HaveDisplay()) {
+        std::printf("dressup: no display found, so playing the headless demo session instead\n");
+        o.headless = true;
+        o.tour = "tour/tour.json";
+    }
     std::shared_ptr<FileSink> fileSink;
     if (!o.log.empty()) {
         fileSink = std::make_shared<FileSink>(o.log);
@@ -189,6 +236,28 @@ int RunApp(const AppOptions& o) {
 
     RegisterAllComponents();
     std::string content = FindContentDir(o);
+    Tour tour;
+    std::string shotDir;
+    if (!o.tour.empty()) {
+        std::string tourPath = fs::exists(o.tour) ? o.tour : (fs::path(content) / o.tour).string();
+        std::string error;
+        if (!LoadTour(tourPath, content, tour, error)) {
+            std::fprintf(stderr, "dressup: %s\n", error.c_str());
+            return 1;
+        }
+        o.headless = true;
+        if (o.scene.empty()) o.scene = tour.scene;
+        if (o.replay.empty()) o.replay = tour.replay;
+        if (!o.frames) o.frames = tour.frames;
+        if (!o.dt) o.dt = 1.0 / 30.0;
+        char tmpl[] = "/tmp/dressup-tour-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            std::fprintf(stderr, "dressup: cannot make a folder for the tour's screenshots\n");
+            return 1;
+        }
+        shotDir = tmpl;
+        if (!o.dataDir) o.dataDir = shotDir + "/data";  // a first run, leaving the player's outfit alone
+    }
     std::string scene = FindScene(o, content);
 
     if (o.check) {
@@ -233,6 +302,11 @@ int RunApp(const AppOptions& o) {
         if (o.frames && frame + 1 >= *o.frames) engine.Quit();
         engine.Step();
         ++frame;
+        for (auto& [at, name] : tour.shots)
+            if (at == frame && renderer) {
+                std::string path = shotDir + "/" + name;
+                if (renderer->SavePng(path)) std::printf("%s\n", path.c_str());
+            }
         // The last frame's picture, after it was drawn and before the program ends.
         if (engine.Finished() && !o.screenshot.empty() && renderer && !shotTaken) {
             shotTaken = true;

@@ -15,6 +15,7 @@ struct AppOptions {
     std::optional<long> frames;
     std::optional<double> dt;
     std::string replay, record, screenshot, log, urlLog, platform, ads, picturesDir;
+    std::string tour;  // a scripted headless session: its replay, its length, its screenshots
     bool check = false;
     bool help = false;
 };

@@ -86,5 +86,16 @@ if [ "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a
   echo "FAIL: --screenshot did not write a PNG"; fails=$((fails + 1))
 fi
 
+# Without a display the program says so in one line and plays the scripted headless session.
+(unset DISPLAY WAYLAND_DISPLAY; "$bin" >"$tmp/out" 2>/dev/null)
+st=$?
+if [ "$st" != 0 ] || [ "$(head -1 "$tmp/out")" != "dressup: no display found, so playing the headless demo session instead" ]; then
+  echo "FAIL: no-display start (exit $st)"; sed 's/^/    /' "$tmp/out"; fails=$((fails + 1))
+fi
+shots=$(grep -c '\.png$' "$tmp/out")
+for p in $(grep '\.png$' "$tmp/out"); do [ -s "$p" ] || { echo "FAIL: $p missing"; fails=$((fails + 1)); }; done
+[ "$shots" -ge 2 ] || { echo "FAIL: the demo session printed $shots screenshot paths"; fails=$((fails + 1)); }
+rm -rf "$(dirname "$(grep -m1 '\.png$' "$tmp/out")")"
+
 [ "$fails" = 0 ] && echo "cli: all good"
 exit "$fails"
