@@ -5,7 +5,13 @@
 //                      the floor SceneFrame is held to (goal: at most 1.15 times it)
 //   UnchangedFrame/N   a frame in which nothing changed (goal: under 5 % of SceneFrame)
 //   StartToFirstFrame  engine, renderer, a scene of 60 SVG sprites, and its first frame
+//   ZoomedLayerWhole   one real item layer (a 720x1280 canvas of eyes) rasterized whole for a
+//                      4x close-up, as before cropping (held to 4096 px: 2304x4096) and trimmed
+//   ZoomedLayerBox/0   the same layer at 4x through ImageSource, cold: the nominal raster that
+//                      finds the opaque box, then only that box at 4x
+//   ZoomedLayerBox/1   the 4x raster alone, the box already known (a zoom glide's next bucket)
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -19,8 +25,10 @@
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/image_source.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/storage/paths.h"
 
 namespace {
 
@@ -186,10 +194,47 @@ void StartToFirstFrame(benchmark::State& state) {
     }
 }
 
+const std::string kEyesLayer =
+    std::string(DRESSUP_SOURCE_DIR) + "/content/art/items/eyes/eyes_almond_eyes.svg";
+
+void ZoomedLayerWhole(benchmark::State& state) {
+    std::string text;
+    if (!ReadWholeFile(kEyesLayer, text)) return state.SkipWithError("no eyes layer");
+    for (auto _ : state) {
+        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 2304, 4096);
+        SDL_RWclose(rw);
+        if (!s) return state.SkipWithError(IMG_GetError());
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        benchmark::DoNotOptimize(detail::OpaqueBox(argb));
+        state.counters["decodedPx"] = argb->w * argb->h;
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(s);
+    }
+}
+
+void ZoomedLayerBox(benchmark::State& state) {
+    bool boxKnown = state.range(0) == 1;
+    for (auto _ : state) {
+        auto image = ImageSource::Get(kEyesLayer, "eyes");
+        if (boxKnown) {
+            state.PauseTiming();
+            image->RasterFor(1.f);
+            state.ResumeTiming();
+        }
+        auto raster = image->RasterFor(4.f);
+        if (!raster || raster->Empty()) return state.SkipWithError("no raster");
+        state.counters["decodedPx"] = raster->decodedWidth * raster->decodedHeight;
+        state.counters["scale"] = raster->scale;
+    }
+}
+
 BENCHMARK(SceneFrame)->Arg(30)->Arg(222)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareSdlFrame)->Arg(30)->Arg(222)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedFrame)->Arg(30)->Arg(222)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedLayerWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZoomedLayerBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

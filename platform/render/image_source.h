@@ -6,6 +6,11 @@
 // decoded once. Every raster is trimmed to the bounding box of its non-transparent pixels and
 // remembers where that box sat, so drawing the trimmed part at its offset gives the same
 // picture as the whole image while blending fewer pixels.
+//
+// Item art is full-canvas SVG of which each file covers a small part, so once the opaque box
+// is known from a nominal-size raster, larger rasters decode only that box (plus a margin for
+// antialiasing) by rewriting the root's viewBox: a 4x close-up costs the box, not the canvas.
+// Files whose root the rewrite could change in other ways are always rasterized whole.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +27,16 @@ struct SDL_Texture;
 
 namespace platform {
 
+namespace detail {
+// How the root element maps user units onto nominal pixels, the way SDL_image's rasterizer
+// works it out: pixel = (user + offset) * scale, per axis.
+struct SvgFrame {
+    Vec2 size;  // nominal pixels
+    Vec2 scale{1, 1};
+    Vec2 offset{};
+};
+}  // namespace detail
+
 // One decoded picture at one scale, trimmed.
 struct Raster {
     Raster() = default;
@@ -34,6 +49,9 @@ struct Raster {
     int fullWidth = 0, fullHeight = 0;  // the untrimmed raster
     int trimX = 0, trimY = 0;           // top-left of the trimmed part in it (y down)
     int width = 0, height = 0;          // the trimmed part
+    // What the decoder filled to make it: the whole raster, or only the region around the
+    // image's opaque box; zero when nothing was decoded (an image known to be empty).
+    int decodedWidth = 0, decodedHeight = 0;
 
     bool Empty() const { return pixels == nullptr; }
 };
@@ -73,6 +91,9 @@ class ImageSource {
     bool Prepare();
     void Fail(const std::string& reason);
     std::shared_ptr<const Raster> Rasterize(float scale);
+    std::shared_ptr<const Raster> RasterizeBox(float scale);
+    float NominalScale() const;
+    float LongestDecodedSide() const;
     std::shared_ptr<const Raster> Keep(std::shared_ptr<const Raster> r);
 
     std::string fullPath_, displayPath_;
@@ -81,6 +102,9 @@ class ImageSource {
     bool failed_ = false;
     std::string svgText_;
     Vec2 natural_{};
+    std::optional<detail::SvgFrame> frame_;  // set when a part of the SVG can be rasterized alone
+    std::optional<Rect> opaqueBox_;          // nominal pixels, from the first nominal raster
+    float boxMargin_ = 0;                    // nominal pixels decoded around it
     std::vector<Slot> rasters_;
     uint64_t useClock_ = 0;
 };
@@ -124,6 +148,16 @@ struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;
 };
 PixelBox OpaqueBox(SDL_Surface* argb);
+
+// The frame of an SVG of which a part can be rasterized alone by giving the root a new
+// viewBox; none when that could change more than the visible region: sizes in relative units,
+// a preserveAspectRatio that matters, a nested <svg>, or lengths that are percentages of the
+// viewport (they would follow the new viewBox).
+std::optional<SvgFrame> CroppableSvgFrame(std::string_view text);
+// The document with its root's size and viewBox replaced so that it rasterizes the user-space
+// rectangle `view` (top-left origin) onto exactly widthPx x heightPx pixels; empty if the text
+// has no readable root element.
+std::string WithRootView(std::string_view text, Rect view, int widthPx, int heightPx);
 }  // namespace detail
 
 }  // namespace platform
