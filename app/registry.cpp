@@ -6,6 +6,9 @@
 #include "game/framework/checked_behaviour.h"
 #include "game/persistence/save_name_check.h"
 #include "game/register.h"
+#include "game/screen/panels_check.h"
+#include "game/screen/screenshots_check.h"
+#include "game/screen/tap_unlock_check.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/ui.h"
 #include "platform/vendor_sim/ads/ad_simulator.h"
 #include "platform/vendor_sim/ads/simulator_settings.h"
+#include "platform/vendor_sim/screenshot/screenshot_kit.h"
 
 namespace app {
 
@@ -62,6 +66,10 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     ads::SimulatorSettings adSettings;
     if (!ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings, error)) return false;
     ads::AdSimulator::Install(engine, adSettings);
+    screenshot::KitConfig kit;
+    kit.picturesDir = o.picturesDir;  // empty: the user's pictures folder
+    kit.productName = product.productName;
+    screenshot::ScreenshotKit::Install(engine, kit);
     return true;
 }
 
@@ -71,6 +79,9 @@ std::vector<std::string> CheckSceneFurther(Engine& engine, const std::string& sc
     if (!engine.LoadScene(scene, /*runCreation=*/false).ok) return {};
     std::vector<std::string> lines = Quarn::ValidateSceneForCheck(engine);
     for (auto& w : Quarn::SlotDecorator::CheckSavedItemNames(engine)) lines.push_back(w);
+    for (auto& w : Quarn::SlotDecorator::CheckScreenshotsAndExitButton(engine)) lines.push_back(w);
+    for (auto& w : Quarn::SlotDecorator::CheckPanels(engine)) lines.push_back(w);
+    for (auto& w : Quarn::SlotDecorator::CheckTapAndUnlock(engine)) lines.push_back(w);
     return lines;
 }
 

@@ -33,7 +33,7 @@ void SlotDecorator::OnAwake() {
     ReportSlotsOutsideTable();
     defaultCameraPos = Object().WorldPosition();
     if (camera) defaultCameraOrthoSize = camera->OrthographicSize();
-    // InitializeMoreGames() (the more-games registry) is called here once it exists.
+    InitializeMoreGames();
     Log::Info("[OnAwake] 저장된 데이터 로드 시작");
     LoadGameStatus();
     Log::Info("[OnAwake] ResetEverything() 호출");
@@ -43,13 +43,13 @@ void SlotDecorator::OnAwake() {
 
 void SlotDecorator::ResetEverything() {
     Log::Info("[ResetEverything] 시작");
-    // The screenshot status popup (popupScreenshot) and the unequip question popup
-    // (popupUnequipQ) are hidden here once they exist.
+    HideScreenshotStatusPopup();
+    if (popupUnequipQ) popupUnequipQ->SetActive(false);
     Log::Info("[ResetEverything] 1. UnequipAllItemsWithoutSave() 호출 - 저장 데이터 보존");
     UnequipAllItems(false);
     if (!itemGroupsLists.empty()) {
         Log::Info("[ResetEverything] 2. ViewItemGroupList(0) 호출");
-        // ViewItemGroupList(0) (the group and item panels) is called here once it exists.
+        ViewItemGroupList(0);
     }
     Log::Info("[ResetEverything] 3. LoadEquippedItemsFromSavedData() 호출");
     LoadEquippedItemsFromSavedData();

@@ -1,0 +1,114 @@
+// SlotDecorator's item unlocking: the "unlock:" preference keys, the unlock popup, the lock mark
+// that flies off a button, and the unlock-all animation.
+#include "game/dressup/slot_decorator.h"
+#include "game/framework/scene_object_util.h"
+#include "game/persistence/async_prefs_helper.h"
+#include "game/screen/unlock_popup_ui.h"
+#include "platform/core/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/tween/sequence.h"
+#include "platform/ui/visual.h"
+
+namespace Quarn::SlotDecorator {
+
+using namespace platform;
+using Velmora::UnlockPopupUI;
+
+namespace {
+
+// One key per item name: two templates of the same name share their lock state.
+std::string UnlockKey(const Item& item) {
+    return "unlock:" + item.Object().Name();
+}
+
+}  // namespace
+
+bool SlotDecorator::IsUnlockedItem(const Item* item) const {
+    // Only the key's presence counts, not its value.
+    return item && GetEngine().Prefs().HasKey(UnlockKey(*item));
+}
+
+void SlotDecorator::UnlockItem(const Item* item) {
+    if (!item) return;
+    AsyncPrefsHelper::SetIntAsync(UnlockKey(*item), 1);
+}
+
+void SlotDecorator::ShowUnlockPopup(std::function<void()> onComplete) {
+    // One popup at a time: a request while one is open is dropped with its action.
+    if (cachePopupUnlock) return;
+    UnlockPopupUI* popupTemplate = popupUnlockTemplate.Get();
+    if (!popupTemplate) {
+        Log::Error("[ShowUnlockPopup] popupUnlockTemplate is not set on " + Object().Path() +
+                   "; no unlock popup opens");
+        return;
+    }
+    SceneObject* parent = canvas.Get();
+    if (!parent) {
+        Log::Error("[ShowUnlockPopup] canvas is not set on " + Object().Path() +
+                   "; no unlock popup opens");
+        return;
+    }
+    SceneObject* copy = GetEngine().Instantiate(popupTemplate->Object());
+    UnlockPopupUI* popup = copy ? copy->GetComponent<UnlockPopupUI>() : nullptr;
+    if (!popup) {
+        if (copy) GetEngine().Destroy(copy);
+        return;
+    }
+    cachePopupUnlock = popup;
+    Velmora::SceneObjectUtil::AttachNode(parent, copy);
+    popup->Setup(std::move(onComplete));
+}
+
+void SlotDecorator::PlayUnlockFx(SceneObject* btnItem) {
+    if (!btnItem) return;
+    bool isItemButton = false;
+    for (const Ref<SceneObject>& b : btnItems) isItemButton = isItemButton || b.Get() == btnItem;
+    if (!isItemButton) return;
+    UiImage* mark = Velmora::SceneObjectUtil::FindComponentByName<UiImage>(btnItem, "UnlockIcon");
+    if (!mark) {
+        Log::Error("[PlayUnlockFx] item button " + btnItem->Path() +
+                   " has no \"UnlockIcon\" with an image; no unlock effect plays");
+        return;
+    }
+    // Grows to twice its size, turns once and moves off to the right, in 2 s. It stays there
+    // until the panel is next filled, which puts it back and hides it.
+    Ref<SceneObject> target(&mark->Object());
+    auto sequence = Tweens::Of(GetEngine()).NewSequence();
+    sequence->Insert(0, TweenUniformScale(target, 2, 0.5));
+    sequence->Insert(0, TweenLocalRotation(target, 360, 2));
+    sequence->Insert(0.5, TweenLocalX(target, 150, 1));
+    sequence->Restart();
+    std::erase_if(unlockFxSequences_, [](const auto& w) { return w.expired(); });
+    unlockFxSequences_.push_back(sequence);
+}
+
+void SlotDecorator::UnlockAllItemsWithAnimation() {
+    StartRoutine(UnlockAllItemsRoutine());
+}
+
+Routine SlotDecorator::UnlockAllItemsRoutine() {
+    double delay = 0;
+    // The counts are read again on every step: the panel may change during a wait.
+    for (size_t k = 0; k < btnItems.size(); ++k) {
+        SceneObject* button = btnItems[k].Get();
+        if (k >= itemsInSelectedGroup.size() || !button || !button->ActiveSelf()) continue;
+        const Item* item = itemsInSelectedGroup[k].Get();
+        if (!item || !item->defaultLock || IsUnlockedItem(item)) continue;
+        co_await WaitSeconds(delay);
+        if (k < btnItems.size()) PlayUnlockFx(btnItems[k].Get());
+        delay = 0.1;
+    }
+    co_await WaitSeconds(1.5);
+    // The last mark is still turning and moving: put every mark still in flight back to where
+    // its effect began and stop it, so the refill's placement is not overwritten a moment later.
+    for (const auto& w : unlockFxSequences_)
+        if (auto sequence = w.lock(); sequence && sequence->IsPlaying()) {
+            sequence->Restart();
+            sequence->Kill();
+        }
+    unlockFxSequences_.clear();
+    // The refill shows the marks of the items that are still locked again.
+    PopulateItemsButtons();
+}
+
+}  // namespace Quarn::SlotDecorator

@@ -1,0 +1,124 @@
+"""The catalogue part of the main scene: one stored item template per manifest item, and the
+live pages (ItemGroupList) and groups (ItemGroup) that list them, each group with its camera
+framing marker.
+
+An item template is authored in place: every layer SVG is a full 720x1280 canvas drawn at the
+world origin (100 pixels per unit, centre pivot), so a template at the origin lines up with the
+figure, and its displayed copy lands where it belongs.
+"""
+
+import os
+import re
+
+import svgbox
+
+CAMERA_Z = -10
+
+
+class ManifestError(Exception):
+    """The manifest lacks something the scene needs; the message names it."""
+
+
+def object_name(text):
+    """A scene object name from a display name: letters and digits, '&' spelled out."""
+    name = re.sub(r"[^A-Za-z0-9]", "", text.replace("&", "And"))
+    if not name:
+        raise ManifestError(f"{text!r} gives no usable object name")
+    return name
+
+
+def canvas_to_world(canvas, px, py):
+    """A canvas pixel (top-left origin) as world units, for a sprite at the origin."""
+    ppu = canvas["pixelsPerUnit"]
+    return px / ppu - canvas["width"] / ppu / 2, canvas["height"] / ppu / 2 - py / ppu
+
+
+def layer_collider(content_dir, canvas, svg_path):
+    """A BoxCollider covering the layer's painted box, in the layer object's units."""
+    box, view = svgbox.painted_box(os.path.join(content_dir, svg_path))
+    if box is None:
+        raise ManifestError(f"{svg_path}: paints nothing, so it cannot take taps")
+    if view[2:] != (canvas["width"], canvas["height"]) or view[:2] != (0, 0):
+        raise ManifestError(f"{svg_path}: viewBox {view} is not the {canvas['width']}x"
+                            f"{canvas['height']} canvas")
+    # Only the canvas shows: a backdrop that runs past its edge is cut to it.
+    x0, y0 = max(box[0], 0), max(box[1], 0)
+    x1, y1 = min(box[2], canvas["width"]), min(box[3], canvas["height"])
+    ax, ay = canvas_to_world(canvas, x0, y0)
+    bx, by = canvas_to_world(canvas, x1, y1)
+    return {"component": "BoxCollider", "fields": {
+        "offset": [_units((ax + bx) / 2), _units((ay + by) / 2)],
+        "size": [_units(bx - ax), _units(ay - by)]}}
+
+
+def _units(value):
+    """World units rounded to a tenth of a canvas pixel, and never a negative zero."""
+    return round(value, 3) + 0.0
+
+
+def item_template(content_dir, canvas, item):
+    for key in ("name", "neededSlots", "layers", "icon"):
+        if key not in item:
+            raise ManifestError(f"item {item.get('name', '?')}: no {key!r}")
+    fields = {
+        "neededSlots": item["neededSlots"],
+        "iconSprite": item["icon"],
+        "iconColor": item.get("iconColor", [1, 1, 1, 1]),
+        "defaultLock": bool(item.get("defaultLock", False)),
+    }
+    children = []
+    for layer in item["layers"]:
+        components = [{"component": "SpriteRenderer",
+                       "fields": {"sprite": layer["svg"], "sortingOrder": layer["sortingOrder"]}}]
+        if item.get("collider", False):
+            components.append(layer_collider(content_dir, canvas, layer["svg"]))
+        children.append({"name": layer["slot"], "components": components})
+    return {"name": item["name"],
+            "components": [{"component": "Item", "fields": fields}],
+            "children": children}
+
+
+def framing_marker(group, default_framing):
+    framing = group.get("framing") or default_framing
+    x, y = framing["center"]
+    return {"name": "Framing", "position": [x, y, CAMERA_Z],
+            "components": [{"component": "Camera", "enabled": False,
+                            "fields": {"orthographicSize": framing["orthographicSize"]}}]}
+
+
+def build(manifest, content_dir):
+    """(the live "Catalogue" object, the item templates, page paths, default items)."""
+    canvas = manifest["canvas"]
+    default_framing = manifest["defaultFraming"]
+    templates, seen = [], {}
+    pages, page_paths, defaults = [], [], []
+    for page in manifest["lists"]:
+        page_name = object_name(page["name"])
+        page_path = "/Catalogue/" + page_name
+        groups, group_paths = [], []
+        for group in page["groups"]:
+            group_name = object_name(group["name"])
+            group_path = page_path + "/" + group_name
+            item_paths = []
+            for item in group["items"]:
+                name = item["name"]
+                if name in seen and seen[name] is not item:
+                    raise ManifestError(f"two items are named {name}")
+                if name not in seen:
+                    seen[name] = item
+                    templates.append(item_template(content_dir, canvas, item))
+                    if item.get("default", False):
+                        defaults.append("template:/" + name)
+                item_paths.append("template:/" + name)
+            groups.append({"name": group_name,
+                           "components": [{"component": "ItemGroup",
+                                           "fields": {"icon": group["icon"], "items": item_paths}}],
+                           "children": [framing_marker(group, default_framing)]})
+            group_paths.append(group_path)
+        pages.append({"name": page_name,
+                      "components": [{"component": "ItemGroupList",
+                                      "fields": {"icon": page["icon"], "groups": group_paths}}],
+                      "children": groups})
+        page_paths.append(page_path)
+    catalogue = {"name": "Catalogue", "children": pages}
+    return catalogue, templates, page_paths, defaults

@@ -1,0 +1,340 @@
+"""The main scene's UI: the canvas with its panels, buttons and popups, and the unlock popup
+template.
+
+Coordinates are UI units of the 720x1280 reference screen, origin bottom left. The bottom
+280 units belong to the panels (the figure's framings leave exactly that much free): the item
+strip sits above the bottom 90 units, which the ad banner covers when it shows; the group strip
+is above the item strip. Round action buttons sit in the top corners, clear of the head; the
+page buttons stand in a column on the left edge.
+"""
+
+DECORATOR = {"object": "/Main Camera", "component": "SlotDecorator"}
+AD_MANAGER = {"object": "/AdManager", "component": "AdManager"}
+
+UI = "art/ui/"
+SPRITES = {
+    "btn_item": UI + "btn_item.svg",
+    "btn_item_equipped": UI + "btn_item_equipped.svg",
+    "btn_item_group": UI + "btn_group.svg",
+    "btn_item_group_selected": UI + "btn_group_selected.svg",
+}
+
+INK = "#4a3050"           # the art's outline plum, for texts
+DIM = "#2a1a3499"         # the veil behind a popup, which also keeps taps off the figure
+CLEAR = "#ffffff00"       # an invisible surface that still takes drags (scroll viewports)
+
+BANNER_SPACE = 90         # the simulated banner is 7% of the screen's height
+ITEM_STRIP_TOP = 200
+GROUP_STRIP_TOP = 280
+ITEM_BUTTON = 88
+GROUP_BUTTON = 64
+ROUND_BUTTON = 76
+PAGE_BUTTON = 72
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    """A UiRect; values equal to the kind's defaults are left out of the file."""
+    fields = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+              "pivot": list(pivot), "anchoredPosition": list(pos), "size": list(size)}
+    defaults = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                "anchoredPosition": [0, 0], "size": [100, 100]}
+    return {"component": "UiRect",
+            "fields": {k: v for k, v in fields.items() if v != defaults[k]}}
+
+
+def stretch(inset_x=0, inset_y=0):
+    """Fills the parent, less an inset on each side."""
+    return rect((0, 0), (1, 1), size=(-2 * inset_x, -2 * inset_y))
+
+
+def image(sprite=None, color=None, hit=True, keep_aspect=False):
+    fields = {}
+    if sprite:
+        fields["sprite"] = sprite
+    if color:
+        fields["color"] = color
+    if not hit:
+        fields["hitTestable"] = False
+    if keep_aspect:
+        fields["preserveAspect"] = True
+    return {"component": "UiImage", "fields": fields}
+
+
+def text(value, size, align="Center", color=INK, wrap=False):
+    fields = {"text": value, "fontSize": size, "alignment": align, "color": color,
+              "hitTestable": False}
+    if wrap:
+        fields["wrap"] = True
+    return {"component": "UiText", "fields": fields}
+
+
+def press(target, method, argument=None):
+    binding = {"target": target, "method": method}
+    if argument is not None:
+        binding["argument"] = argument
+    return binding
+
+
+def button(*bindings):
+    return {"component": "UiButton", "fields": {"onPress": list(bindings)}}
+
+
+def node(name, *components, children=(), active=True, position=None, scale=None):
+    out = {"name": name}
+    if not active:
+        out["active"] = False
+    if position is not None:
+        out["position"] = list(position)
+    if scale is not None:
+        out["scale"] = scale
+    out["components"] = list(components)
+    if children:
+        out["children"] = list(children)
+    return out
+
+
+def round_button(name, icon, corner, index, *components):
+    """A round icon button in a top corner ("left" or "right"), `index` places from the edge;
+    `components` make it act (a UiButton with its bindings)."""
+    x = 12 + index * (ROUND_BUTTON + 10)
+    anchor = (0, 1) if corner == "left" else (1, 1)
+    r = rect(anchor, pivot=anchor, pos=(x if corner == "left" else -x, -12),
+             size=(ROUND_BUTTON, ROUND_BUTTON))
+    return node(name, r, image(UI + icon), *components)
+
+
+def scroll_strip(parent, name, arrow, stub, methods):
+    """A horizontal scroll view between two arrows, under the object at path `parent`, with its
+    content's layout and the hidden template button. `methods` maps Left, Right, Up and Down to
+    the decorator's scroll operations; the strips only run sideways, so the Up and Down buttons
+    are there but switched off. Returns the children and the scroll view's path."""
+    view = parent + "/" + name + "Scroll"
+    content = view + "/Content"
+    inset = arrow + 16
+    children = [node(
+        name + "Scroll",
+        rect((0, 0), (1, 1), size=(-2 * inset, -8)),
+        image(color=CLEAR),
+        {"component": "UiScrollView", "fields": {
+            "content": content, "horizontal": True, "vertical": False,
+            "movement": "Elastic", "inertia": True, "decelerationRate": 0.135}},
+        children=[node(
+            "Content",
+            # Pinned at the left: a list that grows while it is reset keeps its start in view.
+            rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)),
+            {"component": "UiStackLayout", "fields": {
+                "axis": "Horizontal", "spacing": 8, "paddingLeft": 4, "paddingRight": 4,
+                "childAlignment": "Left", "fitWidth": True}},
+            children=[stub(content)])])]
+    for side, anchor, x in (("Left", 0, 8), ("Right", 1, -8)):
+        children.append(node(
+            "Scroll" + side + name,
+            rect((anchor, 0.5), pivot=(anchor, 0.5), pos=(x, 0), size=(arrow, arrow)),
+            image(UI + "arrow_" + side.lower() + ".svg"),
+            button(press(DECORATOR, methods[side]))))
+    for side, y in (("Up", 1), ("Down", 0)):
+        children.append(node(
+            "Scroll" + side + name,
+            rect((0.5, y), pivot=(0.5, y), size=(arrow, arrow)),
+            image(UI + "arrow_" + side.lower() + ".svg"),
+            button(press(DECORATOR, methods[side])), active=False))
+    return children, view
+
+
+def item_stub(content):
+    path = content + "/BtnStubItem"
+    lock = round(ITEM_BUTTON * 0.4)
+    return node(
+        "BtnStubItem",
+        rect(size=(ITEM_BUTTON, ITEM_BUTTON)),
+        image(SPRITES["btn_item"]),
+        button(press(DECORATOR, "OnItemBtnPressed", path)),
+        children=[
+            # The first child is the icon; the panels set its sprite and tint per item.
+            node("Icon", stretch(11, 11), image(hit=False, keep_aspect=True)),
+            node("UnlockIcon",
+                 rect((1, 1), pos=(-lock // 3, -lock // 3), size=(lock, lock)),
+                 image(UI + "lock.svg", hit=False))],
+        active=False)
+
+
+def group_stub(content):
+    path = content + "/BtnStubItemGroup"
+    return node(
+        "BtnStubItemGroup",
+        rect(size=(GROUP_BUTTON, GROUP_BUTTON)),
+        image(SPRITES["btn_item_group"]),
+        button(press(DECORATOR, "OnItemGroupBtnPressed", path)),
+        children=[node("Icon", stretch(9, 9), image(hit=False, keep_aspect=True))],
+        active=False)
+
+
+def bottom_panels():
+    """The group and item strips, and the decorator's fields that point into them."""
+    root = "/Canvas/Panels"
+    groups_strip = root + "/GroupsPanel/Strip"
+    items_strip = root + "/ItemsPanel/Strip"
+    group_children, group_view = scroll_strip(
+        groups_strip, "ItemGroups", 44, group_stub,
+        {d: f"Scroll{d}ItemGroupsList" for d in ("Left", "Right", "Up", "Down")})
+    item_children, item_view = scroll_strip(
+        items_strip, "Items", 52, item_stub,
+        {d: f"Scroll{d}ItemsList" for d in ("Left", "Right", "Up", "Down")})
+    panels = node(
+        "Panels",
+        rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, GROUP_STRIP_TOP)),
+        children=[
+            # The group strip's art runs down behind the item strip's rounded top corners.
+            node("GroupsPanel",
+                 rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 104)),
+                 image(UI + "panel_groups.svg"),
+                 children=[node("Strip",
+                                rect((0, 1), (1, 1), pivot=(0.5, 1),
+                                     size=(0, GROUP_STRIP_TOP - ITEM_STRIP_TOP)),
+                                children=group_children)]),
+            node("ItemsPanel",
+                 rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, ITEM_STRIP_TOP)),
+                 image(UI + "panel_items.svg"),
+                 children=[node("Strip",
+                                rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, BANNER_SPACE),
+                                     size=(0, ITEM_STRIP_TOP - BANNER_SPACE)),
+                                children=item_children)]),
+        ])
+    return panels, {
+        "panelItemGroups": group_view + "/Content",
+        "btnStubItemGroup": group_view + "/Content/BtnStubItemGroup",
+        "panelItems": item_view + "/Content",
+        "btnStubItem": item_view + "/Content/BtnStubItem",
+        "scrollRectItemGroups": group_view,
+        "scrollRectItems": item_view,
+    }
+
+
+def page_buttons(pages):
+    """One button per catalogue page, in a column on the left edge; each passes its page's
+    ItemGroupList object to the decorator's list operation."""
+    buttons = []
+    for path, icon in pages:
+        name = "Page" + path.rsplit("/", 1)[1]
+        buttons.append(node(
+            name,
+            rect(size=(PAGE_BUTTON, PAGE_BUTTON)),
+            image(SPRITES["btn_item_group"]),
+            button(press(DECORATOR, "ViewItemGroupList", path)),
+            children=[node("Icon", stretch(8, 8), image(icon, hit=False, keep_aspect=True))]))
+    height = len(pages) * (PAGE_BUTTON + 10) + 10
+    return node(
+        "Pages",
+        rect((0, 0), pivot=(0, 0), pos=(8, GROUP_STRIP_TOP + 24), size=(PAGE_BUTTON + 12, height)),
+        {"component": "UiStackLayout", "fields": {
+            "axis": "Vertical", "spacing": 10, "paddingTop": 6, "paddingBottom": 6,
+            "paddingLeft": 6, "paddingRight": 6, "childAlignment": "Bottom"}},
+        children=buttons)
+
+
+def top_bar():
+    return node(
+        "TopBar",
+        rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, ROUND_BUTTON + 24)),
+        children=[
+            round_button("ResetButton", "icon_reset.svg", "left", 0,
+                         button(press(DECORATOR, "OnBtnResetPressed"))),
+            round_button("ScreenshotButton", "icon_screenshot.svg", "left", 1,
+                         button(press(DECORATOR, "MakeScreenshotToGallery"))),
+            # ButtonExit adds the quit to the button itself.
+            round_button("ExitButton", "icon_exit.svg", "right", 0,
+                         {"component": "UiButton"}, {"component": "ButtonExit"}),
+            # The purchase that removes ads lies outside the game: here the banner goes away
+            # for the session.
+            round_button("RemoveAdsButton", "icon_remove_ads.svg", "right", 1,
+                         button(press(AD_MANAGER, "HideBanner"))),
+            round_button("MoreGamesButton", "icon_more_games.svg", "right", 2,
+                         button(press(DECORATOR, "OpenDeveloperGamesPage"))),
+        ])
+
+
+def popup_panel(*children):
+    return node("Panel", rect(pos=(0, 60), size=(600, 440)), image(UI + "popup_bg.svg"),
+                children=list(children))
+
+
+def unequip_popup():
+    root = "/Canvas/PopupUnequip"
+    popup = node(
+        "PopupUnequip",
+        stretch(), image(color=DIM),
+        children=[popup_panel(
+            node("Question", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(520, 50)),
+                 text("Take it off?", 36)),
+            node("ItemImage", rect(pos=(0, 20), size=(190, 190)), image(keep_aspect=True)),
+            node("Button_no", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 36), size=(220, 96)),
+                 image(UI + "btn_no.svg"),
+                 button(press(DECORATOR, "OnUnequipItemANo"))),
+            node("Button_yes", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 36), size=(220, 96)),
+                 image(UI + "btn_yes.svg"),
+                 button(press(DECORATOR, "OnUnequipItemAYes"))))],
+        active=False)
+    return popup, {"popupUnequipQ": root,
+                   "imgItemToUnequip": {"object": root + "/Panel/ItemImage",
+                                        "component": "UiImage"}}
+
+
+def screenshot_popup():
+    root = "/Canvas/PopupScreenshot"
+    popup = node(
+        "PopupScreenshot",
+        stretch(), image(color=DIM),
+        children=[popup_panel(
+            # The status text must be the first text in the popup: the message goes there.
+            node("Message", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -44), size=(520, 230)),
+                 text("", 28, wrap=True)),
+            node("Button_ok", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 36), size=(220, 96)),
+                 image(UI + "btn_yes.svg"),
+                 button(press(DECORATOR, "CloseScreenshotStatusPopup"))))],
+        active=False)
+    return popup, {"popupScreenshot": root}
+
+
+def unlock_popup_template():
+    """The unlock popup, a stored template copied under the canvas for each offer. The yes and
+    no buttons start apart and slide to the middle as the yes animation plays; the loading bar
+    starts shrunk to nothing and grows, then fills."""
+    root = "template:/PopupUnlock"
+    return node(
+        "PopupUnlock",
+        stretch(), image(color=DIM), {"component": "UnlockPopupUI"},
+        children=[popup_panel(
+            node("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(520, 90)),
+                 text("Watch a short video\nto unlock this item?", 32)),
+            node("Reward", rect(pos=(0, 40), size=(110, 110)), image(UI + "icon_reward.svg")),
+            node("LoadingBar", rect(pos=(0, -40), size=(440, 44)), image(UI + "loading_frame.svg"),
+                 scale=0,
+                 children=[node(
+                     "Slider", stretch(),
+                     {"component": "UiSlider", "fields": {
+                         "fillRect": root + "/Panel/LoadingBar/Slider/Fill",
+                         "interactable": False, "value": 0}},
+                     children=[node("Fill", rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)),
+                                    image(UI + "loading_fill.svg", hit=False))])]),
+            node("Button_no", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 36), size=(220, 96)),
+                 image(UI + "btn_no.svg"), {"component": "UiButton"}, position=(-130, 0)),
+            node("Button_yes", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 36), size=(220, 96)),
+                 image(UI + "btn_yes.svg"), {"component": "UiButton"}, position=(130, 0)))])
+
+
+def canvas(pages):
+    """The canvas object and the decorator's fields that point into it."""
+    panels, fields = bottom_panels()
+    unequip, unequip_fields = unequip_popup()
+    shot, shot_fields = screenshot_popup()
+    fields.update(unequip_fields)
+    fields.update(shot_fields)
+    fields["canvas"] = "/Canvas"
+    # The UI follows the screen's height, as the camera's view does, so the panels always
+    # cover the share of the view that the framings leave free for them.
+    tree = node(
+        "Canvas",
+        {"component": "Canvas", "fields": {"referenceResolution": [720, 1280], "match": 1}},
+        {"component": "UiHitTester"},
+        children=[panels, page_buttons(pages), top_bar(), unequip, shot])
+    return tree, fields
