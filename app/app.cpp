@@ -305,7 +305,7 @@ int RunApp(const AppOptions& given) {
         for (auto& [at, name] : tour.shots)
             if (at == frame && renderer) {
                 std::string path = shotDir + "/" + name;
-                if (renderer->SavePng(path)) std::printf("%s\n", path.c_str());
+                if (renderer->SavePng(path)) std::printf("%s\n", path.c_str()), std::fflush(stdout);
             }
         // The last frame's picture, after it was drawn and before the program ends.
         if (engine.Finished() && !o.screenshot.empty() && renderer && !shotTaken) {

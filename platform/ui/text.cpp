@@ -43,9 +43,13 @@ namespace {
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
+    bool started = false;  // this cache holds one of SDL_ttf's start-up counts
     ~FontCache() {
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
-        if (!fonts.empty() && TTF_WasInit()) TTF_Quit();
+        // Someone else's extra TTF_Quit may have shut the library down already: then the fonts
+        // went with it.
+        if (TTF_WasInit())
+            for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        if (started && TTF_WasInit()) TTF_Quit();
     }
 };
 }  // namespace
@@ -57,7 +61,9 @@ TTF_Font* UiFont(const std::string& path, int pixels) {
     if (failed.count(path)) return nullptr;
     auto key = std::make_pair(path, pixels);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // Take a start-up count of our own, so another user's TTF_Quit cannot close our fonts.
+    if (!cache.started && TTF_Init() == 0) cache.started = true;
+    if (!cache.started) {
         failed.insert(path);
         Log::Error(std::string("[ui] cannot start the font library: ") + TTF_GetError());
         return nullptr;
