@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -180,6 +181,51 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     if (failed) return Fail(error, "cannot read", path, err);
     out = std::move(data);
     return true;
+}
+
+namespace {
+
+// Unsure answers count as "exists", so a name in doubt is never taken over.
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
+    return buffer;
+}
+
+// Moves a damaged file to a fresh name beside it. link() refuses an existing name, so even a
+// name that appears between the check and the move is never overwritten; rename() is the
+// fallback for file systems without hard links.
+bool MoveFileAsideImpl(const std::string& path, std::string& aside, std::string& error) {
+    const std::string base = path + ".damaged-" + Timestamp();
+    for (int n = 1; n < 1000; ++n) {
+        aside = n == 1 ? base : base + "-" + std::to_string(n);
+        if (Exists(aside)) continue;
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0) return true;
+            error = std::string("cannot remove the old name: ") + std::strerror(errno);
+            return false;
+        }
+        if (errno == EEXIST) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    error = "no free name";
+    return false;
+}
+
+}  // namespace
+
+bool MoveFileAside(const std::string& path, std::string& aside, std::string& error) {
+    return MoveFileAsideImpl(path, aside, error);
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ bool MakeDirs(const std::string& path, std::string* error = nullptr);
 // the old one; on failure the old file is left as it was.
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
 
+// Moves a damaged file to a fresh name beside it ("<path>.damaged-YYYYMMDD-HHMMSS", then "-2",
+// "-3", ...), never overwriting anything; `aside` gets the new name.
+bool MoveFileAside(const std::string& path, std::string& aside, std::string& error);
+
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 }  // namespace platform

@@ -19,42 +19,12 @@ namespace {
 
 using Value = std::variant<int, std::string>;
 
-// Unsure answers count as "exists", so a name in doubt is never taken over.
+// Unsure answers count as "exists", so a damaged file in doubt is reported.
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
-    return buffer;
-}
-
-// Moves a damaged file to a fresh name beside it. link() refuses an existing name, so even a
-// name that appears between the check and the move is never overwritten; rename() is the
-// fallback for file systems without hard links.
-bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
-    const std::string base = path + ".damaged-" + Timestamp();
-    for (int n = 1; n < 1000; ++n) {
-        aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (Exists(aside)) continue;
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            if (::unlink(path.c_str()) == 0) return true;
-            error = std::string("cannot remove the old name: ") + std::strerror(errno);
-            return false;
-        }
-        if (errno == EEXIST) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return true;
-        error = std::strerror(errno);
-        return false;
-    }
-    error = "no free name";
-    return false;
-}
 
 // Empty when the document is a valid store; otherwise why it is not.
 std::string Parse(const std::string& text, std::map<std::string, Value>& out) {
@@ -100,7 +70,7 @@ void PrefStore::Load() {
         return;
     }
     std::string aside;
-    if (MoveAside(path_, aside, error)) {
+    if (MoveFileAside(path_, aside, error)) {
         Log::Warning("[prefs] " + path_ + " is damaged (" + problem + "); kept as " + aside +
                      ", starting with empty preferences");
     } else {

@@ -17,41 +17,6 @@ namespace platform::save {
 
 namespace {
 
-// Unsure answers count as "exists", so a name in doubt is never taken over.
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &tm);
-    return buffer;
-}
-
-// link() refuses an existing name, so a name that appears between the check and the move is
-// never overwritten; rename() is the fallback for file systems without hard links.
-bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
-    const std::string base = path + ".damaged-" + Timestamp();
-    for (int n = 1; n < 1000; ++n) {
-        aside = n == 1 ? base : base + "-" + std::to_string(n);
-        if (Exists(aside)) continue;
-        if (::link(path.c_str(), aside.c_str()) == 0) {
-            if (::unlink(path.c_str()) == 0) return true;
-            error = std::string("cannot remove the old name: ") + std::strerror(errno);
-            return false;
-        }
-        if (errno == EEXIST) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return true;
-        error = std::strerror(errno);
-        return false;
-    }
-    error = "no free name beside it";
-    return false;
-}
 
 }  // namespace
 
@@ -232,7 +197,7 @@ RawLoad ReadSaveFile(const std::string& path) {
 
 void KeepDamagedFileAside(const std::string& path, const std::string& problem) {
     std::string aside, error;
-    if (MoveAside(path, aside, error)) {
+    if (MoveFileAside(path, aside, error)) {
         Log::Warning("[save] " + path + " is damaged (" + problem + "); kept it as " + aside +
                      " so that the next save does not replace it");
     } else {
