@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A player's session on the main scene in a real window under Xvfb: the default outfit on a first
-# start, a group press, equipping, taking an item off through the question popup, Escape to quit,
-# and the saved outfit on screen at the next start.
+# A player's sessions on the main scene in a real window under Xvfb. First: the default outfit on
+# a first start, a group press, equipping, taking an item off through the question popup, Escape
+# to quit, and the saved outfit on screen at the next start. Second: a two-slot dress displacing
+# a blouse, a locked item unlocked through the simulated rewarded ad, a gallery picture, reset.
 # usage: play_session.sh DRESSUP_BINARY SOURCE_DIR
 set -u
 bin=$1
@@ -29,6 +30,10 @@ die() {
     tail -40 "$log"
   fi
   [ -f "$save" ] && echo "--- save file: $(cat "$save")"
+  if [ -s "$tmp/window.out" ] && grep -qv "^info" "$tmp/window.out"; then
+    echo "--- the program's own output, other than info lines (last 30):"
+    grep -v "^info" "$tmp/window.out" | tail -30
+  fi
     exit 1
 }
 
@@ -167,7 +172,10 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "FAIL: Xvfb and xdotool are needed (bash scripts/setup installs them)"
   exit 1
 fi
-display=":$((90 + RANDOM % 400))"
+# Others run Xvfb on this machine too: take a display number nobody holds.
+n=$((90 + RANDOM % 400))
+while [ -e "/tmp/.X$n-lock" ]; do n=$((90 + RANDOM % 400)); done
+display=":$n"
 Xvfb "$display" -screen 0 1200x1700x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
