@@ -187,7 +187,7 @@ start_window "$tmp/first.log"
 # (TeeHeart, white) covers both sleeves, outside the heart and the hair.
 xdotool key --window "$wid" p
 wait_for 5 sh -c "ls '$data'/*.png >/dev/null 2>&1" || die "P saved no PNG in the data folder"
-sleep 0.3
+sleep 0.6
 check_pixels "$(ls "$data"/*.png | head -1)" "#ffffff" 268,420 452,420 265,400 455,400 ||
   die "the first start does not show the default T-shirt"
 if [ -f "$save" ] && ! grep -qF '"equippedItems":[]' "$save"; then die "a first start saved items"; fi
@@ -196,18 +196,18 @@ if [ -f "$save" ] && ! grep -qF '"equippedItems":[]' "$save"; then die "a first 
 # Clothes page; then its Tops group, whose items run TeeHeart, TeeStripes, TeeCat, TankMint,
 # BlouseCollar.
 click 50 770
-sleep 0.6
+sleep 1.0
 click 167 1040
-sleep 0.6 # the camera glides to the Tops framing
+sleep 1.0 # the camera glides to the Tops framing
 click 212 1135
 wait_for 5 saved TeeStripes || die "equipping TeeStripes: the save file does not name it"
 
 # Tapping the striped shirt on the figure asks whether to take it off; yes does.
 click 360 600
-sleep 0.6
+sleep 1.0
 click 490 712
 wait_for 5 not_saved TeeStripes || die "after yes in the popup the save file still names TeeStripes"
-sleep 0.6 # the popup closes
+sleep 1.0 # the popup closes
 
 click 404 1135
 wait_for 5 saved TankMint || die "equipping TankMint: the save file does not name it"
@@ -222,15 +222,15 @@ check_pixels "$tmp/restart.png" "#aee6cc" 360,420 330,450 390,450 ||
 # A second session on the same folder.
 start_window "$tmp/second.log"
 click 50 770
-sleep 0.6
+sleep 1.0
 click 167 1040
-sleep 0.6
+sleep 1.0
 click 500 1135
 wait_for 5 saved BlouseCollar || die "equipping BlouseCollar: the save file does not name it"
 
 # The Dresses group: SundressDaisy takes Shirt and Skirt, so it displaces the blouse.
 click 239 1040
-sleep 0.6
+sleep 1.0
 click 116 1135
 wait_for 5 saved SundressDaisy || die "equipping SundressDaisy: the save file does not name it"
 grep -qF '{"slotName":"Skirt","itemName":"SundressDaisy"}' "$save" ||
@@ -240,7 +240,7 @@ saved BlouseCollar && die "SundressDaisy did not displace BlouseCollar from the 
 # The locked PrincessGown asks for a rewarded ad; closed after its 5 s countdown, it hands out
 # the reward.
 click 404 1135
-sleep 0.6
+sleep 1.0
 click 490 712
 wait_for 5 grep -qE '\[ads-sim\] rewarded .*: shown' "$log" || die "yes in the unlock popup showed no ad"
 sleep 5.5
@@ -256,10 +256,10 @@ wait_for 5 saved PrincessGown || die "the unlocked PrincessGown does not equip"
 shown=$(count "$shown_re")
 click 136 50
 wait_for 5 sh -c "ls '$pictures'/*.jpg >/dev/null 2>&1" || die "the camera button saved no JPEG"
-sleep 0.6
+sleep 1.0
 click 360 712
 if wait_for 2 grew "$shown_re" "$shown"; then close_ad; fi
-sleep 0.6
+sleep 1.0
 
 # Reset goes back to the default outfit (and asks for an interstitial, if one is loaded).
 shown=$(count "$shown_re")
