@@ -25,6 +25,9 @@ void TouchScreen::Describe(FieldTable<TouchScreen>& t) {
     t.PrivateField("vTouchLastPos", &TouchScreen::vTouchLastPos).NotSerialized();
     t.Field("tapTolerancePixels", &TouchScreen::tapTolerancePixels);
     t.Field("bIsDragging", &TouchScreen::bIsDragging).NotSerialized();
+    // Before the event system: a press is tested against the UI as it stood when the press
+    // came, not after a click in the same frame has closed a popup under the pointer.
+    t.UpdateOrder(-200);
 }
 
 Canvas* TouchScreen::RootUICanvas() const {

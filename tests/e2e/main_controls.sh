@@ -28,5 +28,48 @@ ls "$tmp/pictures"/*.jpg >/dev/null 2>&1 || fail "the screenshot button saved no
 grep -q "\[screenshot\] added to the gallery: $tmp/pictures/" "$tmp/log" || fail "the picture was not added to the gallery"
 grep -q "Screenshot saved to $tmp/data/" "$tmp/log" || fail "no P-key screenshot line"
 ls "$tmp/data"/*.png >/dev/null 2>&1 || fail "P saved no PNG in the data folder"
+# A click whose press and release fall in one frame on the question popup's yes takes the shirt
+# off and opens no second question for what lies under the button.
+cat >"$tmp/tap.jsonl" <<'JSONL'
+{"frame": 60, "kind": "mouse_move", "x": 360, "y": 500}
+{"frame": 60, "kind": "mouse_down", "x": 360, "y": 500}
+{"frame": 61, "kind": "mouse_up", "x": 360, "y": 500}
+{"frame": 100, "kind": "mouse_move", "x": 410, "y": 712}
+{"frame": 100, "kind": "mouse_down", "x": 410, "y": 712}
+{"frame": 100, "kind": "mouse_up", "x": 410, "y": 712}
+JSONL
+"$bin" --headless --frames 140 --data-dir "$tmp/tap" --replay "$tmp/tap.jsonl" --screenshot "$tmp/tap.png" >/dev/null 2>&1
+"$bin" --headless --frames 140 --data-dir "$tmp/plain" --screenshot "$tmp/plain.png" >/dev/null 2>&1
+grep -q TeeHeart "$tmp/tap/DressUpSaveData" && fail "yes in the question popup did not take the T-shirt off"
+# The question popup dims the whole screen: a corner of the wall must look as it does untouched.
+python3 - "$tmp/tap.png" "$tmp/plain.png" <<'PY' || fail "a second question popup opened after the same-frame click"
+import sys, zlib, struct
+def pixel(path, x, y):
+    data = open(path, 'rb').read()
+    pos, w, idat = 8, 0, b''
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b'IHDR':
+            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+            bpp = {2: 3, 6: 4}[ctype]
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + n
+    raw, stride, prev, rows = zlib.decompress(idat), w * bpp, bytearray(w * bpp), []
+    for r in range(y + 1):
+        f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            p = a + b - c
+            pred = [0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)][f]
+            line[i] = (line[i] + pred) & 255
+        prev = line
+    return tuple(prev[x * bpp:x * bpp + 3])
+a, b = pixel(sys.argv[1], 700, 780), pixel(sys.argv[2], 700, 780)
+sys.exit(0 if max(abs(i - j) for i, j in zip(a, b)) <= 8 else 1)
+PY
+
 [ "$fails" = 0 ] && echo "main_controls: all good"
 exit "$fails"
