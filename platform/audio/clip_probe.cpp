@@ -20,16 +20,16 @@ int64_t Le64(const unsigned char* p) {
 }
 
 bool ProbeWav(const std::string& bytes, double& seconds, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
     SDL_FreeWAV(samples);
-    double perSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    double perSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
     if (!(perSecond > 0)) {
         error = "WAV file gives no sample rate or channel count";
         return false;

@@ -73,7 +73,7 @@ inline json UnlockPopupTemplate() {
                  {yes, no, bar});
 }
 
-inline json DecoratorScene(const DecoratorSpec& spec) {
+inline json DecoratorScene(const DecoratorSpec& setup) {
     json itemStub = Button("ItemStub", {0, 0}, {80, 200}, {Binding("OnItemBtnPressed", kItemStub)},
                            {UiBox("Icon", {10, 60}, {60, 60}, {Image(false)}),
                             UiBox("UnlockIcon", {50, 150}, {30, 30}, {Image(false)})});
@@ -92,7 +92,7 @@ inline json DecoratorScene(const DecoratorSpec& spec) {
          RowView("GroupsView", {0, 200}, {720, 100}, groupStub),
          Button("Reset", {600, 1180}, {100, 100}, {Binding("OnBtnResetPressed")}), question});
 
-    json decorator = {{"slotsThatCantBeEmpty", spec.essential},
+    json decorator = {{"slotsThatCantBeEmpty", setup.essential},
                       {"itemsEquippedByDefault", json::array()},
                       {"itemGroupsLists", json::array()},
                       {"panelItemGroups", "/Canvas/GroupsView/Content"},
@@ -109,13 +109,13 @@ inline json DecoratorScene(const DecoratorSpec& spec) {
                       {"popupUnequipQ", kQuestion},
                       {"imgItemToUnequip", std::string(kQuestion) + "/Icon"},
                       {"popupUnlockTemplate", "template:/UnlockPopup"}};
-    for (const std::string& d : spec.defaults)
+    for (const std::string& d : setup.defaults)
         decorator["itemsEquippedByDefault"].push_back("template:/" + d);
 
     json groups = json::array(), groupRefs = json::array();
-    for (size_t g = 0; g < spec.groups.size(); ++g) {
+    for (size_t g = 0; g < setup.groups.size(); ++g) {
         json items = json::array();
-        for (const std::string& i : spec.groups[g]) items.push_back("template:/" + i);
+        for (const std::string& i : setup.groups[g]) items.push_back("template:/" + i);
         const std::string name = "G" + std::to_string(g);
         groupRefs.push_back("/Pages/P0/" + name);
         groups.push_back({{"name", name},
@@ -131,7 +131,7 @@ inline json DecoratorScene(const DecoratorSpec& spec) {
                        {{"component", "SlotDecorator"}, {"fields", decorator}}}}},
                     EventSystem(),
                     canvas};
-    if (!spec.groups.empty()) {
+    if (!setup.groups.empty()) {
         decorator["itemGroupsLists"].push_back("/Pages/P0");
         objects[0]["components"][2]["fields"] = decorator;
         objects.push_back({{"name", "Pages"},
@@ -142,10 +142,10 @@ inline json DecoratorScene(const DecoratorSpec& spec) {
                                  {"fields", {{"icon", "art/icon.svg"}, {"groups", groupRefs}}}}}},
                               {"children", groups}}}}});
     }
-    if (spec.removeAds) objects.push_back(AdManagerObject(*spec.removeAds));
+    if (setup.removeAds) objects.push_back(AdManagerObject(*setup.removeAds));
 
     json templates = {UnlockPopupTemplate()};
-    for (const SceneItem& i : spec.items) {
+    for (const SceneItem& i : setup.items) {
         json layer = {
             {"name", "Layer"},
             {"components",
@@ -165,7 +165,7 @@ inline json DecoratorScene(const DecoratorSpec& spec) {
                              {"children", {child}}});
     }
     json doc = Scene(objects, templates);
-    if (spec.tweak) spec.tweak(doc);
+    if (setup.tweak) setup.tweak(doc);
     return doc;
 }
 
@@ -178,13 +178,13 @@ class DecoratorFixture : public GestureFixture {
   protected:
     // Writes the art the scene names and starts it; the decorator has started up on return.
     Quarn::SlotDecorator::SlotDecorator& StartDecorator(
-        const DecoratorSpec& spec, std::optional<platform::ads::SimulatorSettings> ads = {},
+        const DecoratorSpec& setup, std::optional<platform::ads::SimulatorSettings> ads = {},
         double dt = 0.1) {
         for (const char* art : {"art/icon.svg", "art/btn_item.svg", "art/btn_item_equipped.svg",
                                 "art/btn_item_group.svg", "art/btn_item_group_selected.svg"})
             WriteArt(art);
-        for (const SceneItem& i : spec.items) WriteArt("art/icon_" + i.name + ".svg");
-        EXPECT_TRUE(Start(DecoratorScene(spec), ads, dt));
+        for (const SceneItem& i : setup.items) WriteArt("art/icon_" + i.name + ".svg");
+        EXPECT_TRUE(Start(DecoratorScene(setup), ads, dt));
         return D();
     }
     Quarn::SlotDecorator::SlotDecorator& D() {

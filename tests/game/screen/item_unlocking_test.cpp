@@ -50,9 +50,9 @@ platform::ads::SimulatorSettings NoRewardedAds() {
 
 class ItemUnlockingTest : public DecoratorFixture {
   protected:
-    SlotDecorator& Begin(DecoratorSpec spec = Shop(),
+    SlotDecorator& Begin(DecoratorSpec setup = Shop(),
                          platform::ads::SimulatorSettings ads = NoRewardedAds(), double dt = 0.1) {
-        return StartDecorator(spec, ads, dt);
+        return StartDecorator(setup, ads, dt);
     }
     SceneObject* Button(size_t k) { return D().btnItems[k].Get(); }
     SceneObject* Mark(size_t k) { return Button(k)->FindChild("UnlockIcon"); }
@@ -85,9 +85,9 @@ class ItemUnlockingTest : public DecoratorFixture {
 // --- the lock state ---------------------------------------------------------------------------
 
 TEST_F(ItemUnlockingTest, OnlyTheKeysPresenceCountsAndItsNameIsTheItemsName) {
-    DecoratorSpec spec = Shop();
+    DecoratorSpec setup = Shop();
     // A second template named Crown, inside another one.
-    spec.tweak = [](json& doc) {
+    setup.tweak = [](json& doc) {
         doc["templates"].push_back(
             {{"name", "Box"},
              {"children",
@@ -96,7 +96,7 @@ TEST_F(ItemUnlockingTest, OnlyTheKeysPresenceCountsAndItsNameIsTheItemsName) {
                  {{{"component", "Item"},
                    {"fields", {{"neededSlots", {"Hat"}}, {"defaultLock", true}}}}}}}}}});
     };
-    SlotDecorator& d = Begin(spec);
+    SlotDecorator& d = Begin(setup);
     const auto* twin =
         engine->FindByPath("template:/Box/Crown")->GetComponent<Quarn::SlotDecorator::Item>();
     EXPECT_FALSE(d.IsUnlockedItem(T("Crown")));
@@ -292,19 +292,19 @@ TEST_F(ItemUnlockingTest, UnlockFxPlaysOnlyOnItemButtonsWithALockMark) {
 // Locked items at 2, 5 and 6 (and at 3, whose button is hidden); a ninth button beyond the
 // group's eight items. Frames of 0.05 s.
 TEST_F(ItemUnlockingTest, UnlockAllFliesEachLockedMarkInTurnThenRefillsThePanel) {
-    DecoratorSpec spec;
+    DecoratorSpec setup;
     for (int i = 0; i < 9; ++i)
-        spec.items.push_back({"I" + std::to_string(i),
+        setup.items.push_back({"I" + std::to_string(i),
                               {"Hat"},
                               {0, 0},
                               1,
                               {1, 1},
                               i == 2 || i == 3 || i == 5 || i == 6 || i == 8});
-    spec.groups = {{"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"},
+    setup.groups = {{"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"},
                    {"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7"}};
-    spec.removeAds = false;
+    setup.removeAds = false;
     constexpr double kDt = 0.05;
-    SlotDecorator& d = Begin(spec, NoRewardedAds(), kDt);
+    SlotDecorator& d = Begin(setup, NoRewardedAds(), kDt);
     ClickOn(d.btnItemGroups[1].Get());
     ASSERT_EQ(d.btnItems.size(), 9u);
     ASSERT_FALSE(Button(8)->ActiveSelf());
@@ -359,9 +359,9 @@ class PopupWithoutAPart : public ItemUnlockingTest,
 
 TEST_P(PopupWithoutAPart, NamesItAndTheYesControlDoesNothing) {
     const MissingPart& c = GetParam();
-    DecoratorSpec spec = Shop();
-    spec.tweak = [&](json& doc) { c.cut(doc["templates"][0]); };
-    Begin(spec);
+    DecoratorSpec setup = Shop();
+    setup.tweak = [&](json& doc) { c.cut(doc["templates"][0]); };
+    Begin(setup);
     ClickOn(Button(1));
     ASSERT_NE(Popup(), nullptr);
     EXPECT_THAT(Errors(), ElementsAre("[UnlockPopupUI] /Canvas/UnlockPopup has no " + c.runtime));
@@ -374,7 +374,7 @@ TEST_P(PopupWithoutAPart, NamesItAndTheYesControlDoesNothing) {
     if (SceneObject* no = At(std::string(kPopup) + "/Button_no")) ClickOn(no);
     EXPECT_EQ(PopupsOpen(), c.noCloses ? 0 : 1);
 
-    ASSERT_TRUE(Start(DecoratorScene(spec), {}, 0.1, /*runCreation=*/false));
+    ASSERT_TRUE(Start(DecoratorScene(setup), {}, 0.1, /*runCreation=*/false));
     EXPECT_THAT(Quarn::SlotDecorator::CheckTapAndUnlock(*engine),
                 ElementsAre("[CheckTapAndUnlock] SlotDecorator on /Main Camera: "
                             "popupUnlockTemplate template:/UnlockPopup has no " +
@@ -409,9 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ItemUnlockingTest, WithoutCanvasOrTemplateNoPopupOpensAndItSaysWhy) {
     for (const char* field : {"canvas", "popupUnlockTemplate"}) {
         SCOPED_TRACE(field);
-        DecoratorSpec spec = Shop();
-        spec.tweak = [&](json& doc) { doc["objects"][0]["components"][2]["fields"].erase(field); };
-        Begin(spec);
+        DecoratorSpec setup = Shop();
+        setup.tweak = [&](json& doc) { doc["objects"][0]["components"][2]["fields"].erase(field); };
+        Begin(setup);
         log->Clear();
         ClickOn(Button(1));
         EXPECT_EQ(D().cachePopupUnlock.Get(), nullptr);

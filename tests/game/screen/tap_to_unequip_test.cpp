@@ -48,7 +48,7 @@ DecoratorSpec Figure(std::optional<bool> removeAds = false) {
 
 class TapToUnequipTest : public DecoratorFixture {
   protected:
-    SlotDecorator& Begin(DecoratorSpec spec = Figure()) { return StartDecorator(spec, QuickAds()); }
+    SlotDecorator& Begin(DecoratorSpec setup = Figure()) { return StartDecorator(setup, QuickAds()); }
     Item* Shown(const std::string& name) {
         auto* entry = D().displayedItemsForTemplates.Find(T(name));
         return entry ? entry->displayed.Get() : nullptr;
@@ -120,8 +120,8 @@ class TouchesThatOfferNothing : public TapToUnequipTest,
 // A collider without a sprite, and a sprite of no item, sit beside the figure.
 TEST_P(TouchesThatOfferNothing, OpenNoQuestion) {
     const NothingCase c = GetParam();
-    DecoratorSpec spec = Figure();
-    spec.tweak = [](json& doc) {
+    DecoratorSpec setup = Figure();
+    setup.tweak = [](json& doc) {
         doc["objects"].push_back(
             {{"name", "Post"},
              {"position", {-3, 0}},
@@ -133,7 +133,7 @@ TEST_P(TouchesThatOfferNothing, OpenNoQuestion) {
               {{{"component", "SpriteRenderer"}, {"fields", {{"sortingOrder", 9}}}},
                {{"component", "BoxCollider"}, {"fields", {{"size", {1, 1}}}}}}}});
     };
-    SlotDecorator& d = Begin(spec);
+    SlotDecorator& d = Begin(setup);
     Touch(ReplayKind::TouchBegin, c.screen);
     Touch(ReplayKind::TouchEnd, c.screen);
     EXPECT_FALSE(QuestionShowing());
@@ -224,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(AdsOnAndRemoved, ResetButton, ::testing::Bool());
 
 TEST_F(TapToUnequipTest, BackKeyQuitsAtOnceAlsoWhileTheQuestionShows) {
     // No ad manager and no panels: a quitting engine marks the ad manager gone for good.
-    DecoratorSpec spec = Figure(std::nullopt);
-    spec.groups.clear();
-    SlotDecorator& d = StartDecorator(spec);
+    DecoratorSpec setup = Figure(std::nullopt);
+    setup.groups.clear();
+    SlotDecorator& d = StartDecorator(setup);
     ASSERT_FALSE(AdManager::HasInstance());
     TouchWorld(kHatSpot);
     ASSERT_TRUE(QuestionShowing());
@@ -288,14 +288,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrontmostSprite,
 // --- what the scene left out --------------------------------------------------------------------
 
 TEST_F(TapToUnequipTest, WithoutTheQuestionATouchSaysSoAndNothingBreaks) {
-    DecoratorSpec spec = Figure();
-    spec.tweak = [](json& doc) {
+    DecoratorSpec setup = Figure();
+    setup.tweak = [](json& doc) {
         auto& fields = doc["objects"][0]["components"][2]["fields"];
         fields.erase("popupUnequipQ");
         fields.erase("imgItemToUnequip");
         doc["objects"][2]["children"].erase(3);  // the question, which would cover the hat
     };
-    SlotDecorator& d = Begin(spec);
+    SlotDecorator& d = Begin(setup);
     EXPECT_THAT(Errors(), IsEmpty()) << "start-up hides nothing and says nothing";
     TouchWorld(kHatSpot);
     EXPECT_THAT(Errors(), ElementsAre("[HandleOnTouchDownEvent] popupUnequipQ is not set on "
@@ -306,8 +306,8 @@ TEST_F(TapToUnequipTest, WithoutTheQuestionATouchSaysSoAndNothingBreaks) {
 }
 
 TEST_F(DecoratorFixture, CheckNamesWhatTheTouchAndUnlockCodeCannotFind) {
-    DecoratorSpec spec = Figure(std::nullopt);
-    spec.tweak = [](json& doc) {
+    DecoratorSpec setup = Figure(std::nullopt);
+    setup.tweak = [](json& doc) {
         auto& camera = doc["objects"][0]["components"];
         camera[1]["fields"].erase("rootUICanvas");
         for (const char* f : {"popupUnequipQ", "imgItemToUnequip", "popupUnlockTemplate", "canvas"})
@@ -321,8 +321,8 @@ TEST_F(DecoratorFixture, CheckNamesWhatTheTouchAndUnlockCodeCannotFind) {
     for (const char* art : {"art/icon.svg", "art/btn_item.svg", "art/btn_item_equipped.svg",
                             "art/btn_item_group.svg", "art/btn_item_group_selected.svg"})
         WriteArt(art);
-    for (const SceneItem& i : spec.items) WriteArt("art/icon_" + i.name + ".svg");
-    ASSERT_TRUE(Start(DecoratorScene(spec), {}, 0.1, /*runCreation=*/false));
+    for (const SceneItem& i : setup.items) WriteArt("art/icon_" + i.name + ".svg");
+    ASSERT_TRUE(Start(DecoratorScene(setup), {}, 0.1, /*runCreation=*/false));
     const std::string tag = "[CheckTapAndUnlock] ";
     EXPECT_THAT(
         Quarn::SlotDecorator::CheckTapAndUnlock(*engine),
