@@ -195,7 +195,10 @@ if [ -f "$save" ] && ! grep -qF '"equippedItems":[]' "$save"; then die "a first 
 # Screen spots, measured on headless screenshots of the 720x1280 window (top-left origin).
 # Clothes page; then its Tops group, whose items run TeeHeart, TeeStripes, TeeCat, TankMint,
 # BlouseCollar.
+shown=$(count "$shown_re")
 click 50 770
+# Switching pages asks for an interstitial: once one has loaded, it covers the game.
+if wait_for 2 grew "$shown_re" "$shown"; then close_ad; fi
 sleep 1.0
 click 167 1040
 sleep 1.0 # the camera glides to the Tops framing
