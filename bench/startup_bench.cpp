@@ -137,6 +137,35 @@ void Catalogue10000Window(benchmark::State& state) {
     Run(state, kCatalogueScene, false);
 }
 
+// The scene file alone: read, parse, build every object and set every field, nothing created
+// or drawn. What the catalogue's size costs, without the fixed costs around it.
+void LoadOnly(benchmark::State& state, const std::string& scene) {
+    std::error_code ec;
+    if (!fs::exists(scene, ec)) {
+        state.SkipWithError((scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
+        return;
+    }
+    DataFolder data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EngineConfig cfg;
+        cfg.contentDir = kContent;
+        cfg.dataDir = data.path;
+        auto engine = std::make_unique<Engine>(cfg);
+        state.ResumeTiming();
+        SceneLoadResult r = engine->LoadScene(scene, /*runCreation=*/false);
+        state.PauseTiming();
+        if (!r.ok) {
+            state.SkipWithError(("cannot load " + scene).c_str());
+            break;
+        }
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+void LoadOnlyMainScene(benchmark::State& state) { LoadOnly(state, kMainScene); }
+void LoadOnlyCatalogue10000(benchmark::State& state) { LoadOnly(state, kCatalogueScene); }
+
 bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
     return x && *x;
@@ -160,6 +189,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StartUp/MainScene/Headless", MainSceneHeadless)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/Catalogue10000/Headless", Catalogue10000Headless)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadOnly/MainScene", LoadOnlyMainScene)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadOnly/Catalogue10000", LoadOnlyCatalogue10000)
         ->Unit(benchmark::kMillisecond);
     if (HaveDisplay()) {
         benchmark::RegisterBenchmark("StartUp/MainScene/Window", MainSceneWindow)

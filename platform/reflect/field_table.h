@@ -1,14 +1,14 @@
 #pragma once
 // Value traits (how each field type loads, copies and reads for validation) and FieldTable<T>,
 // the builder a component's Describe function fills in.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -38,17 +38,24 @@ std::string_view EnumToName(E value) {
 template <class E>
     requires NamedEnum<E>
 bool EnumFromName(std::string_view name, E& out) {
-    for (auto& [n, v] : EnumNames<E>::Entries())
-        if (n == name) {
-            out = v;
-            return true;
-        }
-    return false;
+    // Some enumerations have hundreds of names (the slots): look them up by hash. The first
+    // entry of a repeated name wins, as in a search from the front.
+    static const std::unordered_map<std::string_view, E> byName = [] {
+        std::unordered_map<std::string_view, E> m;
+        for (auto& [n, v] : EnumNames<E>::Entries()) m.emplace(n, v);
+        return m;
+    }();
+    auto it = byName.find(name);
+    if (it == byName.end()) return false;
+    out = it->second;
+    return true;
 }
 
+// A value as short JSON text for messages (cut after 60 characters).
+std::string JsonShort(const JsonValue& j);
 std::string JsonShort(const nlohmann::json& j);
-bool LoadColor(Color& out, const nlohmann::json& j, std::string& error);
-bool LoadFloats(float* out, int n, const nlohmann::json& j, std::string& error);
+bool LoadColor(Color& out, const JsonValue& j, std::string& error);
+bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error);
 
 template <class V, class Enable = void>
 struct ValueTraits;  // no traits: the type cannot be a field
@@ -57,9 +64,9 @@ template <>
 struct ValueTraits<bool> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Primitive;
-    static bool Load(bool& out, const nlohmann::json& j, LoadContext&, std::string& e) {
-        if (!j.is_boolean()) return e = "expected true or false, got " + JsonShort(j), false;
-        out = j.get<bool>();
+    static bool Load(bool& out, const JsonValue& j, LoadContext&, std::string& e) {
+        if (!j.IsBool()) return e = "expected true or false, got " + JsonShort(j), false;
+        out = j.AsBool();
         return true;
     }
 };
@@ -69,12 +76,14 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static constexpr bool is32 = std::is_same_v<I, int32_t>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
-    static bool Load(I& out, const nlohmann::json& j, LoadContext&, std::string& e) {
-        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))))
+    static bool Load(I& out, const JsonValue& j, LoadContext&, std::string& e) {
+        // 2.0 counts as whole; the range check below catches whatever is too large.
+        double d = j.AsDouble();
+        if (!j.IsInteger() && !(j.IsFloat() && d == std::trunc(d)))
             return e = "expected a whole number, got " + JsonShort(j), false;
-        long double v = j.is_number_unsigned() ? static_cast<long double>(j.get<uint64_t>())
-                                                : static_cast<long double>(j.get<int64_t>());
-        if (j.is_number_float()) v = j.get<double>();
+        long double v = j.IsUnsigned() ? static_cast<long double>(j.AsUint64())
+                        : j.IsFloat()  ? static_cast<long double>(d)
+                                       : static_cast<long double>(j.AsInt64());
         if (v < static_cast<long double>(std::numeric_limits<I>::min()) ||
             v > static_cast<long double>(std::numeric_limits<I>::max()))
             return e = "number " + JsonShort(j) + " is out of range", false;
@@ -91,9 +100,9 @@ template <class F>
 struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ValueKind kind = std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(F& out, const nlohmann::json& j, LoadContext&, std::string& e) {
-        if (!j.is_number()) return e = "expected a number, got " + JsonShort(j), false;
-        out = static_cast<F>(j.get<double>());
+    static bool Load(F& out, const JsonValue& j, LoadContext&, std::string& e) {
+        if (!j.IsNumber()) return e = "expected a number, got " + JsonShort(j), false;
+        out = static_cast<F>(j.AsDouble());
         return true;
     }
     static std::optional<double> Number(const F& v) { return static_cast<double>(v); }
@@ -104,9 +113,9 @@ struct ValueTraits<E, std::enable_if_t<NamedEnum<E>>> {
     static constexpr bool is32 = sizeof(std::underlying_type_t<E>) == 4 && std::is_signed_v<std::underlying_type_t<E>>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
-    static bool Load(E& out, const nlohmann::json& j, LoadContext&, std::string& e) {
-        if (!j.is_string()) return e = "expected a name, got " + JsonShort(j), false;
-        if (!EnumFromName(j.get<std::string>(), out)) return e = "unknown name " + JsonShort(j), false;
+    static bool Load(E& out, const JsonValue& j, LoadContext&, std::string& e) {
+        if (!j.IsString()) return e = "expected a name, got " + JsonShort(j), false;
+        if (!EnumFromName(j.AsString(), out)) return e = "unknown name " + JsonShort(j), false;
         return true;
     }
     static std::optional<double> Number(const E& v) { return static_cast<double>(static_cast<std::underlying_type_t<E>>(v)); }
@@ -116,9 +125,9 @@ template <>
 struct ValueTraits<std::string> {
     static constexpr ValueKind kind = ValueKind::String;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(std::string& out, const nlohmann::json& j, LoadContext&, std::string& e) {
-        if (!j.is_string()) return e = "expected a text, got " + JsonShort(j), false;
-        out = j.get<std::string>();
+    static bool Load(std::string& out, const JsonValue& j, LoadContext&, std::string& e) {
+        if (!j.IsString()) return e = "expected a text, got " + JsonShort(j), false;
+        out = j.AsString();
         return true;
     }
     static std::optional<std::string> Text(const std::string& v) { return v; }
@@ -128,28 +137,28 @@ template <>
 struct ValueTraits<Color> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Color& out, const nlohmann::json& j, LoadContext&, std::string& e) { return LoadColor(out, j, e); }
+    static bool Load(Color& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadColor(out, j, e); }
 };
 
 template <>
 struct ValueTraits<Vec2> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec2& out, const nlohmann::json& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 2, j, e); }
+    static bool Load(Vec2& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 2, j, e); }
 };
 
 template <>
 struct ValueTraits<Vec3> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec3& out, const nlohmann::json& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 3, j, e); }
+    static bool Load(Vec3& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 3, j, e); }
 };
 
 template <>
 struct ValueTraits<Ref<SceneObject>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(Ref<SceneObject>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e);
+    static bool Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx, std::string& e);
     static void Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map);
     static bool IsUnset(const Ref<SceneObject>& v) { return !v; }
 };
@@ -159,8 +168,8 @@ struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
     static const TypeInfo* ComponentType() { return &TypeOf<C>(); }
-    static bool Load(Ref<C>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
-        if (j.is_null()) return out = nullptr, true;
+    static bool Load(Ref<C>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+        if (j.IsNull()) return out = nullptr, true;
         Component* c = ctx.ResolveComponent(j, TypeOf<C>(), e);
         if (!c) return false;
         out = Ref<C>(static_cast<C*>(c));
@@ -180,12 +189,12 @@ template <class A>
 struct ValueTraits<AssetRef<A>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(AssetRef<A>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
-        if (j.is_null()) return out = {}, true;
-        if (!j.is_string()) return e = "expected an asset path, got " + JsonShort(j), false;
-        std::string full;
-        if (!ctx.ResolveAsset(j.get<std::string>(), full, e)) return false;
-        out = AssetRef<A>(j.get<std::string>(), full);
+    static bool Load(AssetRef<A>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+        if (j.IsNull()) return out = {}, true;
+        if (!j.IsString()) return e = "expected an asset path, got " + JsonShort(j), false;
+        std::string path(j.AsString()), full;
+        if (!ctx.ResolveAsset(path, full, e)) return false;
+        out = AssetRef<A>(path, full);
         return true;
     }
     static bool IsUnset(const AssetRef<A>& v) { return !v.IsSet(); }
@@ -196,11 +205,13 @@ struct ValueTraits<std::vector<X>> {
     using Elem = ValueTraits<X>;
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(std::vector<X>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
-        if (!j.is_array()) return e = "expected a list, got " + JsonShort(j), false;
-        std::vector<X> v(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!Elem::Load(v[i], j[i], ctx, e)) return e = "entry " + std::to_string(i) + ": " + e, false;
+    static bool Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+        if (!j.IsArray()) return e = "expected a list, got " + JsonShort(j), false;
+        std::vector<X> v(j.Size());
+        size_t i = 0;
+        for (JsonValue element : j) {
+            if (!Elem::Load(v[i], element, ctx, e)) return e = "entry " + std::to_string(i) + ": " + e, false;
+            ++i;
         }
         out = std::move(v);
         return true;
@@ -239,7 +250,7 @@ public:
     using Traits = ValueTraits<V>;
     explicit TypedAccess(Get get) : get_(get) {}
 
-    bool Load(Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& e) const override {
+    bool Load(Component& c, const JsonValue& j, LoadContext& ctx, std::string& e) const override {
         return Traits::Load(get_(c), j, ctx, e);
     }
     void Copy(const Component& src, Component& dst, const CopyMap& map) const override {

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/json_doc.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ public:
     // "/A/B" names a live object, "template:/T/B" one inside a stored template.
     virtual SceneObject* ResolveObject(const std::string& path, std::string& error) = 0;
     // A path (first component of `kind` there) or {"object": path, "component": "Kind"}.
-    virtual Component* ResolveComponent(const nlohmann::json& value, const TypeInfo& kind, std::string& error) = 0;
+    virtual Component* ResolveComponent(const JsonValue& value, const TypeInfo& kind, std::string& error) = 0;
     // Checks an asset path (relative to the content folder, never climbing out) and that the
     // file exists; gives the full path.
     virtual bool ResolveAsset(const std::string& path, std::string& fullPath, std::string& error) = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/reflect/field_table.h"
 #include "platform/scene/component.h"
@@ -38,7 +41,7 @@ const BoundMethod* TypeInfo::FindMethod(const std::string& method) const {
     return nullptr;
 }
 
-const FieldInfo* TypeInfo::FindField(const std::string& field) const {
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)
             if (f.name == field) return &f;
@@ -57,17 +60,24 @@ std::vector<const TypeInfo*>& Registered() {
     static std::vector<const TypeInfo*> types;
     return types;
 }
+// Short and full names to kinds; on a clash the kind registered first keeps the name.
+std::unordered_map<std::string, const TypeInfo*>& ByName() {
+    static std::unordered_map<std::string, const TypeInfo*> names;
+    return names;
+}
 }  // namespace
 
 void TypeRegistry::Add(const TypeInfo& type) {
     auto& v = Registered();
-    if (std::find(v.begin(), v.end(), &type) == v.end()) v.push_back(&type);
+    if (std::find(v.begin(), v.end(), &type) != v.end()) return;
+    v.push_back(&type);
+    ByName().emplace(type.name, &type);
+    ByName().emplace(type.fullName, &type);
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    for (const TypeInfo* t : Registered())
-        if (t->name == name || t->fullName == name) return t;
-    return nullptr;
+    auto it = ByName().find(name);
+    return it == ByName().end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() { return Registered(); }
@@ -78,22 +88,25 @@ std::string JsonShort(const nlohmann::json& j) {
     return s;
 }
 
-bool LoadFloats(float* out, int n, const nlohmann::json& j, std::string& error) {
+std::string JsonShort(const JsonValue& j) { return JsonShort(j.ToTree()); }
+
+bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error) {
     // Vectors may leave out trailing components (a 2D position needs no z).
-    if (!j.is_array() || j.size() < 2 || static_cast<int>(j.size()) > n) {
+    if (!j.IsArray() || j.Size() < 2 || static_cast<int>(j.Size()) > n) {
         error = "expected a list of " + std::string(n == 2 ? "2" : "2 or 3") + " numbers, got " + JsonShort(j);
         return false;
     }
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return error = "expected numbers, got " + JsonShort(j), false;
-        out[i] = j[i].get<float>();
+    int i = 0;
+    for (JsonValue v : j) {
+        if (!v.IsNumber()) return error = "expected numbers, got " + JsonShort(j), false;
+        out[i++] = static_cast<float>(v.AsDouble());
     }
     return true;
 }
 
-bool LoadColor(Color& out, const nlohmann::json& j, std::string& error) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
+    if (j.IsString()) {
+        std::string s(j.AsString());
         unsigned r, g, b, a = 255;
         bool ok = s.size() == 7 || s.size() == 9;
         ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
@@ -103,13 +116,15 @@ bool LoadColor(Color& out, const nlohmann::json& j, std::string& error) {
             out = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
             return true;
         }
-    } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    } else if (j.IsArray() && (j.Size() == 3 || j.Size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i) {
-            ok = ok && j[i].is_number();
-            if (ok) v[i] = j[i].get<float>();
+        int i = 0;
+        for (JsonValue c : j) {
+            ok = ok && c.IsNumber();
+            if (ok) v[i] = static_cast<float>(c.AsDouble());
             ok = ok && v[i] >= 0 && v[i] <= 1;
+            ++i;
         }
         if (ok) {
             out = {v[0], v[1], v[2], v[3]};
@@ -120,10 +135,10 @@ bool LoadColor(Color& out, const nlohmann::json& j, std::string& error) {
     return false;
 }
 
-bool ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
-    if (j.is_null()) return out = nullptr, true;
-    if (!j.is_string()) return e = "expected an object path, got " + JsonShort(j), false;
-    SceneObject* o = ctx.ResolveObject(j.get<std::string>(), e);
+bool ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+    if (j.IsNull()) return out = nullptr, true;
+    if (!j.IsString()) return e = "expected an object path, got " + JsonShort(j), false;
+    SceneObject* o = ctx.ResolveObject(std::string(j.AsString()), e);
     if (!o) return false;
     out = Ref<SceneObject>(o);
     return true;

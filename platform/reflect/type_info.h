@@ -14,7 +14,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/core/json_doc.h"
 
 namespace platform {
 
@@ -36,7 +36,7 @@ class FieldAccess {
 public:
     virtual ~FieldAccess() = default;
     // Sets the field from scene-file JSON; returns false with `error` set on a bad value.
-    virtual bool Load(Component& c, const nlohmann::json& value, LoadContext& ctx, std::string& error) const = 0;
+    virtual bool Load(Component& c, const JsonValue& value, LoadContext& ctx, std::string& error) const = 0;
     // Copies src's value into dst, remapping references that point inside the copied tree.
     virtual void Copy(const Component& src, Component& dst, const CopyMap& map) const = 0;
     // Numeric fields: the value as a double.
@@ -101,7 +101,7 @@ struct TypeInfo {
     std::vector<std::vector<const TypeInfo*>> AllRequirements() const;
     const BoundMethod* FindMethod(const std::string& method) const;
     // A field by name, own fields first, then the bases'.
-    const FieldInfo* FindField(const std::string& field) const;
+    const FieldInfo* FindField(std::string_view field) const;
     // Every field of this class and its bases, own fields first.
     std::vector<const FieldInfo*> AllFields() const;
     template <class M>

@@ -22,21 +22,19 @@ MaterialPtr Material::Load(const std::string& fullPath, const std::string& displ
     std::string where = "material \"" + displayPath + "\": ";
     std::string text, readError;
     if (!ReadWholeFile(fullPath, text, &readError)) return error = where + readError, nullptr;
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        return error = where + "not valid JSON: " + what, nullptr;
-    }
-    if (!doc.is_object() || !doc.contains("textures") || !doc["textures"].is_object())
+    JsonDoc doc;
+    std::string parseError;
+    if (!doc.Parse(text, parseError)) return error = where + "not valid JSON: " + parseError, nullptr;
+    JsonValue root = doc.Root();
+    if (!root.IsObject() || !root.Find("textures").IsObject())
         return error = where + "expected {\"textures\": {\"name\": \"art/file.svg\", ...}}",
                nullptr;
-    for (auto& [key, value] : doc.items())
-        if (key != "textures") return error = where + "unknown key \"" + key + "\"", nullptr;
+    for (JsonValue value : root)
+        if (value.Key() != "textures")
+            return error = where + "unknown key \"" + std::string(value.Key()) + "\"", nullptr;
     auto material = std::make_shared<Material>(displayPath);
-    for (auto& [name, value] : doc["textures"].items()) {
+    for (JsonValue value : root.Find("textures")) {
+        std::string name(value.Key());
         SpritePtr sprite;
         std::string e;
         if (!ValueTraits<SpritePtr>::Load(sprite, value, ctx, e))
@@ -65,13 +63,13 @@ std::vector<std::string> Material::TextureNames() const {
     return names;
 }
 
-bool ValueTraits<MaterialPtr>::Load(MaterialPtr& out, const nlohmann::json& j, LoadContext& ctx,
+bool ValueTraits<MaterialPtr>::Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx,
                                     std::string& e) {
-    if (j.is_null()) return out = nullptr, true;
-    if (!j.is_string())
+    if (j.IsNull()) return out = nullptr, true;
+    if (!j.IsString())
         return e = "expected a material file path (\"materials/name.json\"), got " + JsonShort(j),
                false;
-    std::string path = j.get<std::string>(), full;
+    std::string path(j.AsString()), full;
     if (!ctx.ResolveAsset(path, full, e)) return false;
     out = Material::Load(full, path, ctx, e);
     return out != nullptr;

@@ -44,7 +44,7 @@ template <>
 struct ValueTraits<MaterialPtr> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(MaterialPtr& out, const nlohmann::json& j, LoadContext& ctx, std::string& e);
+    static bool Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx, std::string& e);
     static bool IsUnset(const MaterialPtr& v) { return !v; }
 };
 

@@ -95,30 +95,31 @@ SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) c
                           raster->height / rs * fy}};
 }
 
-bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const nlohmann::json& j, LoadContext& ctx,
+bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx,
                                   std::string& e) {
-    if (j.is_null()) return out = nullptr, true;
+    if (j.IsNull()) return out = nullptr, true;
     std::string path;
     float ppu = Sprite::kDefaultPixelsPerUnit;
     Vec2 pivot{0.5f, 0.5f};
-    if (j.is_string()) {
-        path = j.get<std::string>();
-    } else if (j.is_object()) {
-        for (auto& [key, value] : j.items()) {
+    if (j.IsString()) {
+        path = j.AsString();
+    } else if (j.IsObject()) {
+        for (JsonValue value : j) {
+            std::string_view key = value.Key();
             if (key == "path") {
-                if (!value.is_string()) return e = "a sprite's \"path\" must be a text", false;
-                path = value.get<std::string>();
+                if (!value.IsString()) return e = "a sprite's \"path\" must be a text", false;
+                path = value.AsString();
             } else if (key == "pixelsPerUnit") {
-                if (!value.is_number() || !(value.get<double>() > 0))
+                if (!value.IsNumber() || !(value.AsDouble() > 0))
                     return e = "a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
                                JsonShort(value),
                            false;
-                ppu = value.get<float>();
+                ppu = static_cast<float>(value.AsDouble());
             } else if (key == "pivot") {
                 if (!LoadFloats(&pivot.x, 2, value, e))
                     return e = "a sprite's \"pivot\": " + e, false;
             } else {
-                return e = "unknown key \"" + key +
+                return e = "unknown key \"" + std::string(key) +
                            "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")",
                        false;
             }

@@ -2,8 +2,6 @@
 // two passes (build every object, then set fields, so references may point anywhere in the
 // file); any problem discards the whole file, and every problem is reported.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -13,8 +11,6 @@
 
 namespace platform {
 
-using nlohmann::json;
-
 class SceneLoader : public LoadContext {
 public:
     SceneLoader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
@@ -22,18 +18,14 @@ public:
     bool Parse() {
         std::string text, readError;
         if (!ReadWholeFile(file_, text, &readError)) return Fail(file_ + ": cannot read the scene file: " + readError);
-        json doc;
-        try {
-            doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            std::string what = e.what();
-            if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-            return Fail(file_ + ": not valid JSON: " + what);
-        }
-        if (!doc.is_object()) return Fail(file_ + ": a scene file holds a JSON object with \"objects\" and \"templates\"");
-        for (auto& [key, value] : doc.items())
-            if (key != "objects" && key != "templates")
-                Error(file_ + ": unknown top-level key \"" + key + "\" (expected \"objects\" and \"templates\")");
+        std::string parseError;
+        if (!doc_.Parse(std::move(text), parseError)) return Fail(file_ + ": not valid JSON: " + parseError);
+        JsonValue doc = doc_.Root();
+        if (!doc.IsObject()) return Fail(file_ + ": a scene file holds a JSON object with \"objects\" and \"templates\"");
+        for (JsonValue value : doc)
+            if (value.Key() != "objects" && value.Key() != "templates")
+                Error(file_ + ": unknown top-level key \"" + std::string(value.Key()) +
+                      "\" (expected \"objects\" and \"templates\")");
         BuildList(doc, "objects", SceneRole::Live, roots_);
         BuildList(doc, "templates", SceneRole::Template, templates_);
         if (!errors_.empty()) return false;
@@ -68,17 +60,18 @@ public:
         return o;
     }
 
-    Component* ResolveComponent(const json& value, const TypeInfo& kind, std::string& error) override {
+    Component* ResolveComponent(const JsonValue& value, const TypeInfo& kind, std::string& error) override {
         std::string path;
         const TypeInfo* wanted = &kind;
-        if (value.is_string()) {
-            path = value.get<std::string>();
-        } else if (value.is_object() && value.contains("object") && value["object"].is_string()) {
-            path = value["object"].get<std::string>();
-            if (value.contains("component")) {
-                if (!value["component"].is_string()) return error = "\"component\" must be a kind name", nullptr;
-                wanted = TypeRegistry::Find(value["component"].get<std::string>());
-                if (!wanted) return error = "unknown component kind \"" + value["component"].get<std::string>() + "\"", nullptr;
+        if (value.IsString()) {
+            path = value.AsString();
+        } else if (value.IsObject() && value.Find("object").IsString()) {
+            path = value.Find("object").AsString();
+            if (JsonValue component = value.Find("component")) {
+                if (!component.IsString()) return error = "\"component\" must be a kind name", nullptr;
+                std::string name(component.AsString());
+                wanted = TypeRegistry::Find(name);
+                if (!wanted) return error = "unknown component kind \"" + name + "\"", nullptr;
                 if (!wanted->IsA(kind)) return error = wanted->name + " is not a " + kind.name, nullptr;
             }
         } else {
@@ -93,7 +86,19 @@ public:
         return c;
     }
 
+    // Many objects share a file: each path is checked once per load.
     bool ResolveAsset(const std::string& path, std::string& fullPath, std::string& error) override {
+        if (auto it = checkedAssets_.find(path); it != checkedAssets_.end()) {
+            fullPath = it->second;
+            return true;
+        }
+        if (!CheckAsset(path, fullPath, error)) return false;
+        checkedAssets_.emplace(path, fullPath);
+        return true;
+    }
+
+private:
+    bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) const {
         namespace fs = std::filesystem;
         fs::path p(path);
         if (path.empty()) return error = "an asset path is empty", false;
@@ -107,11 +112,9 @@ public:
         return true;
     }
 
-private:
     struct PendingFields {
         Component* component;
-        std::string where;  // for messages
-        const json* fields;
+        JsonValue fields;
     };
 
     bool Fail(std::string message) {
@@ -141,86 +144,99 @@ private:
         return found;
     }
 
-    void BuildList(const json& doc, const char* key, SceneRole role, std::vector<std::unique_ptr<SceneObject>>& out) {
-        if (!doc.contains(key)) return;
-        const json& list = doc[key];
-        if (!list.is_array()) return Error(file_ + ": \"" + key + "\" must be a list of objects");
-        std::string prefix = role == SceneRole::Template ? "template:" : "";
-        for (size_t i = 0; i < list.size(); ++i)
-            if (auto o = BuildObject(list[i], role, nullptr, prefix, true)) out.push_back(std::move(o));
+    void BuildList(JsonValue doc, const char* key, SceneRole role, std::vector<std::unique_ptr<SceneObject>>& out) {
+        JsonValue list = doc.Find(key);
+        if (!list) return;
+        if (!list.IsArray()) return Error(file_ + ": \"" + key + "\" must be a list of objects");
+        for (JsonValue j : list)
+            if (auto o = BuildObject(j, role, nullptr, true)) out.push_back(std::move(o));
     }
 
-    std::unique_ptr<SceneObject> BuildObject(const json& j, SceneRole role, SceneObject* parent, const std::string& parentPath, bool isRoot) {
-        if (!j.is_object() || !j.contains("name") || !j["name"].is_string()) {
-            Error(file_ + ": an object under \"" + (parentPath.empty() || parentPath == "template:" ? parentPath + "/" : parentPath) +
-                  "\" needs a \"name\" text");
+    // Paths for messages come from the parent chain, which is in place while an object is
+    // built; nothing is spent on them while all is well.
+    std::unique_ptr<SceneObject> BuildObject(JsonValue j, SceneRole role, SceneObject* parent, bool isRoot) {
+        JsonValue nameValue = j.Find("name");
+        if (!nameValue.IsString()) {
+            std::string under = parent ? parent->Path() : role == SceneRole::Template ? "template:/" : "/";
+            Error(file_ + ": an object under \"" + under + "\" needs a \"name\" text");
             return nullptr;
         }
-        std::string name = j["name"].get<std::string>();
-        std::string path = parentPath + "/" + name;
-        auto where = [&] { return file_ + ": object \"" + path + "\": "; };
-        if (name.find('/') != std::string::npos) Error(where() + "a name cannot contain \"/\"");
-        auto obj = std::unique_ptr<SceneObject>(new SceneObject(engine_, name, role));
+        std::string_view name = nameValue.AsString();
+        auto obj = std::unique_ptr<SceneObject>(new SceneObject(engine_, std::string(name), role));
         obj->parent_ = parent;
+        auto where = [&] { return file_ + ": object \"" + obj->Path() + "\": "; };
+        if (name.find('/') != std::string::npos) Error(where() + "a name cannot contain \"/\"");
         std::string e;
-        for (auto& [key, value] : j.items()) {
+        for (JsonValue value : j) {
+            std::string_view key = value.Key();
             if (key == "name") continue;
             if (key == "active") {
-                if (value.is_boolean()) obj->activeSelf_ = value.get<bool>();
+                if (value.IsBool()) obj->activeSelf_ = value.AsBool();
                 else Error(where() + "\"active\" must be true or false");
             } else if (key == "position") {
                 if (!LoadFloats(&obj->position_.x, 3, value, e)) Error(where() + "\"position\": " + e);
             } else if (key == "rotation") {
-                if (value.is_number()) obj->rotation_ = value.get<float>();
+                if (value.IsNumber()) obj->rotation_ = static_cast<float>(value.AsDouble());
                 else Error(where() + "\"rotation\" must be a number of degrees");
             } else if (key == "scale") {
-                if (value.is_number()) obj->scale_ = {value.get<float>(), value.get<float>(), 1};
+                float s = static_cast<float>(value.AsDouble());
+                if (value.IsNumber()) obj->scale_ = {s, s, 1};
                 else if (!LoadFloats(&obj->scale_.x, 3, value, e)) Error(where() + "\"scale\": " + e);
             } else if (key == "keepAcrossLoads") {
-                if (!value.is_boolean()) Error(where() + "\"keepAcrossLoads\" must be true or false");
+                if (!value.IsBool()) Error(where() + "\"keepAcrossLoads\" must be true or false");
                 else if (!isRoot || role != SceneRole::Live) Error(where() + "only a live root object can be kept across loads");
-                else obj->keepAcrossLoads_ = value.get<bool>();
+                else obj->keepAcrossLoads_ = value.AsBool();
             } else if (key == "components") {
-                if (!value.is_array()) {
+                if (!value.IsArray()) {
                     Error(where() + "\"components\" must be a list");
                     continue;
                 }
-                for (auto& cj : value) BuildComponent(cj, *obj, path);
+                for (JsonValue cj : value) BuildComponent(cj, *obj);
             } else if (key == "children") {
-                if (!value.is_array()) {
+                if (!value.IsArray()) {
                     Error(where() + "\"children\" must be a list");
                     continue;
                 }
-                for (auto& child : value)
-                    if (auto c = BuildObject(child, role, obj.get(), path, false)) obj->children_.push_back(std::move(c));
+                for (JsonValue child : value)
+                    if (auto c = BuildObject(child, role, obj.get(), false)) obj->children_.push_back(std::move(c));
             } else {
-                Error(where() + "unknown key \"" + key + "\"");
+                Error(where() + "unknown key \"" + std::string(key) + "\"");
             }
         }
         return obj;
     }
 
-    void BuildComponent(const json& cj, SceneObject& obj, const std::string& path) {
-        std::string where = file_ + ": object \"" + path + "\": ";
-        if (!cj.is_object() || !cj.contains("component") || !cj["component"].is_string())
-            return Error(where + "a component entry needs a \"component\" kind name");
-        std::string kind = cj["component"].get<std::string>();
+    // The start of a message about a component: file, object path and kind.
+    std::string ComponentWhere(const SceneObject& obj, const std::string* kind) const {
+        std::string where = file_ + ": object \"" + obj.Path() + "\": ";
+        if (kind) where += "component " + *kind + ": ";
+        return where;
+    }
+
+    void BuildComponent(JsonValue cj, SceneObject& obj) {
+        JsonValue kindValue = cj.Find("component");
+        if (!kindValue.IsString())
+            return Error(ComponentWhere(obj, nullptr) + "a component entry needs a \"component\" kind name");
+        std::string kind(kindValue.AsString());
         const TypeInfo* type = TypeRegistry::Find(kind);
-        if (!type) return Error(where + "unknown component kind \"" + kind + "\"");
-        if (!type->factory) return Error(where + "component kind \"" + kind + "\" is abstract and cannot be placed");
+        if (!type) return Error(ComponentWhere(obj, nullptr) + "unknown component kind \"" + kind + "\"");
+        if (!type->factory)
+            return Error(ComponentWhere(obj, nullptr) + "component kind \"" + kind + "\" is abstract and cannot be placed");
         auto c = type->factory();
         c->object_ = &obj;
-        where += "component " + type->name + ": ";
-        for (auto& [key, value] : cj.items()) {
+        for (JsonValue value : cj) {
+            std::string_view key = value.Key();
             if (key == "component") continue;
             if (key == "enabled") {
-                if (value.is_boolean()) c->enabled_ = value.get<bool>();
-                else Error(where + "\"enabled\" must be true or false");
+                if (value.IsBool()) c->enabled_ = value.AsBool();
+                else Error(ComponentWhere(obj, &type->name) + "\"enabled\" must be true or false");
             } else if (key == "fields") {
-                if (!value.is_object()) Error(where + "\"fields\" must be an object of field names and values");
-                else pendingFields_.push_back({c.get(), where, &value});
+                if (!value.IsObject())
+                    Error(ComponentWhere(obj, &type->name) + "\"fields\" must be an object of field names and values");
+                else pendingFields_.push_back({c.get(), value});
             } else {
-                Error(where + "unknown key \"" + key + "\" (expected \"component\", \"enabled\" and \"fields\")");
+                Error(ComponentWhere(obj, &type->name) + "unknown key \"" + std::string(key) +
+                      "\" (expected \"component\", \"enabled\" and \"fields\")");
             }
         }
         obj.components_.push_back(std::move(c));
@@ -228,19 +244,23 @@ private:
 
     void SetFields(const PendingFields& p) {
         const TypeInfo& type = p.component->Type();
-        for (auto& [name, value] : p.fields->items()) {
+        std::string e;
+        for (JsonValue value : p.fields) {
+            std::string_view name = value.Key();
             const FieldInfo* f = type.FindField(name);
             if (!f || f->notSerialized) {
-                Error(p.where + "unknown field \"" + name + "\"");
+                Error(ComponentWhere(p.component->Object(), &type.name) + "unknown field \"" + std::string(name) + "\"");
                 continue;
             }
-            std::string e;
-            if (!f->access->Load(*p.component, value, *this, e)) Error(p.where + "field \"" + name + "\": " + e);
+            if (!f->access->Load(*p.component, value, *this, e))
+                Error(ComponentWhere(p.component->Object(), &type.name) + "field \"" + std::string(name) + "\": " + e);
         }
     }
 
     Engine& engine_;
     std::string file_;
+    JsonDoc doc_;  // the values that pendingFields_ points at live here
+    std::unordered_map<std::string, std::string> checkedAssets_;
     std::vector<std::string> errors_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;

@@ -171,6 +171,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return Fail(error, "cannot open", path, errno);
     std::string data;
+    // One read of the whole file when its size is known (a scene may be megabytes).
+    struct stat st;
+    if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        data.resize(static_cast<size_t>(st.st_size));
+        data.resize(std::fread(data.data(), 1, data.size(), file));
+    }
     char buffer[64 * 1024];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);

@@ -4,7 +4,6 @@
 
 namespace platform {
 
-using nlohmann::json;
 
 bool PressBinding::Run(const std::string& where) const {
     Component* c = target.Get();
@@ -20,27 +19,26 @@ bool PressBinding::Run(const std::string& where) const {
     return true;
 }
 
-bool ValueTraits<PressBinding>::Load(PressBinding& out, const json& j, LoadContext& ctx,
+bool ValueTraits<PressBinding>::Load(PressBinding& out, const JsonValue& j, LoadContext& ctx,
                                      std::string& e) {
-    if (!j.is_object())
+    if (!j.IsObject())
         return e = "expected a press binding ({\"target\": ..., \"method\": ..., \"argument\": "
                    "...}), got " +
                    JsonShort(j),
                false;
-    for (auto& [key, value] : j.items())
-        if (key != "target" && key != "method" && key != "argument")
-            return e = "unknown key \"" + key +
+    for (JsonValue value : j)
+        if (std::string_view key = value.Key(); key != "target" && key != "method" && key != "argument")
+            return e = "unknown key \"" + std::string(key) +
                        "\" in a press binding (expected \"target\", \"method\" and \"argument\")",
                    false;
-    if (!j.contains("method") || !j["method"].is_string() || j["method"].get<std::string>().empty())
+    JsonValue methodName = j.Find("method"), t = j.Find("target"), a = j.Find("argument");
+    if (!methodName.IsString() || methodName.AsString().empty())
         return e = "a press binding needs a \"method\" name", false;
-    if (!j.contains("target") || j["target"].is_null())
-        return e = "a press binding needs a \"target\"", false;
-    std::string method = j["method"].get<std::string>();
-    const json& t = j["target"];
+    if (!t || t.IsNull()) return e = "a press binding needs a \"target\"", false;
+    std::string method(methodName.AsString());
     Component* target = nullptr;
-    if (t.is_string()) {
-        std::string path = t.get<std::string>();
+    if (t.IsString()) {
+        std::string path(t.AsString());
         SceneObject* o = ctx.ResolveObject(path, e);
         if (!o) return false;
         for (Component* c : o->Components())
@@ -61,9 +59,8 @@ bool ValueTraits<PressBinding>::Load(PressBinding& out, const json& j, LoadConte
     PressBinding b;
     b.target = Ref<Component>(target);
     b.method = method;
-    if (j.contains("argument") && !j["argument"].is_null()) {
-        const json& a = j["argument"];
-        if (!a.is_string())
+    if (a && !a.IsNull()) {
+        if (!a.IsString())
             return e = "a press binding's \"argument\" must be an object path or null, got " +
                        JsonShort(a),
                    false;
@@ -71,7 +68,7 @@ bool ValueTraits<PressBinding>::Load(PressBinding& out, const json& j, LoadConte
             return e = "method \"" + method + "\" of " + target->Type().name +
                        " takes no argument, but the binding gives one",
                    false;
-        SceneObject* o = ctx.ResolveObject(a.get<std::string>(), e);
+        SceneObject* o = ctx.ResolveObject(std::string(a.AsString()), e);
         if (!o) return false;
         b.argument = Ref<SceneObject>(o);
     }

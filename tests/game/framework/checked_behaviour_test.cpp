@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 #include "scene_fixture.h"
@@ -25,11 +27,14 @@ template <>
 struct platform::ValueTraits<chk_test::MaybeList> {
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(chk_test::MaybeList& out, const nlohmann::json& j, LoadContext&,
-                     std::string& e) {
-        if (j.is_null()) return out.items.reset(), true;
-        if (!j.is_array()) return e = "expected a list", false;
-        out.items = j.get<std::vector<std::string>>();
+    static bool Load(chk_test::MaybeList& out, const JsonValue& j, LoadContext&, std::string& e) {
+        if (j.IsNull()) return out.items.reset(), true;
+        if (!j.IsArray()) return e = "expected a list", false;
+        out.items.emplace();
+        for (JsonValue v : j) {
+            if (!v.IsString()) return e = "expected texts", false;
+            out.items->emplace_back(v.AsString());
+        }
         return true;
     }
     static bool IsUnset(const chk_test::MaybeList& v) { return !v.items; }

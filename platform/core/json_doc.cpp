@@ -1,0 +1,478 @@
+#include "platform/core/json_doc.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+using detail::JsonNode;
+
+namespace {
+
+// Thrown inside the parser only; Parse turns it into the error text.
+struct ParseFailure {
+    size_t line, column;
+    std::string what;
+};
+
+// Where the parser is, as a player of the file would count: lines and columns from 1. Raw
+// line breaks only ever occur between tokens, so the whitespace skipper keeps the count.
+struct Place {
+    size_t line = 1;
+    const char* lineStart = nullptr;
+};
+
+std::string Printable(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) return std::string("'") + c + "'";
+    static const char* hex = "0123456789abcdef";
+    return std::string("byte 0x") + hex[u >> 4] + hex[u & 15];
+}
+
+// Bytes a text may hold as they are: printable ASCII other than the quote and the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+class Parser {
+public:
+    Parser(char* text, size_t size, std::vector<JsonNode>& nodes)
+        : text_(text), p_(text), end_(text + size), nodes_(nodes) {
+        place_.lineStart = text;
+    }
+
+    void Document() {
+        // A byte order mark is harmless at the very start.
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        SkipSpace();
+        if (p_ == end_) Fail("the file holds no JSON value");
+        Value(0);
+        SkipSpace();
+        if (p_ != end_) Fail("unexpected " + Printable(*p_) + " after the JSON value");
+    }
+
+private:
+    [[noreturn]] void Fail(std::string what) const { FailAt(p_, std::move(what)); }
+    // `at` is on the current line (no line break has been skipped since it).
+    [[noreturn]] void FailAt(const char* at, std::string what) const { FailAt(at, place_, std::move(what)); }
+    [[noreturn]] void FailAt(const char* at, const Place& place, std::string what) const {
+        throw ParseFailure{place.line, static_cast<size_t>(at - place.lineStart) + 1, std::move(what)};
+    }
+    [[noreturn]] void Unexpected(const char* expected) const {
+        if (p_ == end_) Fail(std::string("unexpected end of input; expected ") + expected);
+        Fail("unexpected " + Printable(*p_) + "; expected " + expected);
+    }
+
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) {
+            if (*p_ == '\n') {
+                ++place_.line;
+                place_.lineStart = p_ + 1;
+            }
+            ++p_;
+        }
+    }
+
+    uint32_t Offset(const char* at) const { return static_cast<uint32_t>(at - text_); }
+
+    uint32_t NewNode(JsonType type) {
+        if (nodes_.size() >= std::numeric_limits<uint32_t>::max()) Fail("too many values");
+        nodes_.emplace_back().type = type;
+        return static_cast<uint32_t>(nodes_.size() - 1);
+    }
+
+    void Value(int depth) {
+        if (p_ == end_) Unexpected("a value");
+        switch (*p_) {
+            case '{': return Object(depth);
+            case '[': return Array(depth);
+            case '"': {
+                uint32_t n = NewNode(JsonType::String);
+                auto [at, size] = String();
+                nodes_[n].v.at = at;
+                nodes_[n].size = size;
+                nodes_[n].end = n + 1;
+                return;
+            }
+            case 't': return Literal("true", JsonType::Bool, true);
+            case 'f': return Literal("false", JsonType::Bool, false);
+            case 'n': return Literal("null", JsonType::Null, false);
+            default:
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Number();
+                Unexpected("a value");
+        }
+    }
+
+    void Literal(std::string_view word, JsonType type, bool flag) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            Fail("invalid literal; expected \"" + std::string(word) + "\"");
+        p_ += word.size();
+        uint32_t n = NewNode(type);
+        nodes_[n].flag = flag;
+        nodes_[n].end = n + 1;
+    }
+
+    void Number() {
+        const char* start = p_;
+        bool whole = true;
+        if (*p_ == '-') ++p_;
+        if (p_ == end_ || !IsDigit(*p_)) Fail("a number needs a digit after '-'");
+        if (*p_ == '0') {
+            ++p_;
+            if (p_ != end_ && IsDigit(*p_)) FailAt(start, "a number cannot start with 0 unless it is 0");
+        } else {
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            ++p_;
+            if (p_ == end_ || !IsDigit(*p_)) Fail("a number needs a digit after '.'");
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        bool negativeExponent = false;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) negativeExponent = *p_++ == '-';
+            if (p_ == end_ || !IsDigit(*p_)) Fail("a number needs a digit in its exponent");
+            while (p_ != end_ && IsDigit(*p_)) ++p_;
+        }
+        uint32_t n = NewNode(JsonType::Float);
+        JsonNode& node = nodes_[n];
+        node.end = n + 1;
+        if (whole) {
+            if (std::from_chars(start, p_, node.v.i).ec == std::errc()) {
+                node.type = JsonType::Integer;
+                return;
+            }
+            if (*start != '-' && std::from_chars(start, p_, node.v.u).ec == std::errc()) {
+                node.type = JsonType::Unsigned;
+                return;
+            }
+        }
+        // Whole numbers beyond 64 bits are kept as the nearest double.
+        double d = 0;
+        auto r = std::from_chars(start, p_, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            if (!negativeExponent) FailAt(start, "number " + std::string(start, static_cast<const char*>(p_)) + " is too large");
+            d = *start == '-' ? -0.0 : 0.0;  // too small to tell from zero
+        } else if (r.ec != std::errc() || r.ptr != p_) {
+            FailAt(start, "cannot read the number " + std::string(start, static_cast<const char*>(p_)));
+        }
+        node.v.d = d;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    static int Hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    unsigned Hex4() {
+        if (end_ - p_ < 4) Fail("a \\u escape needs four hex digits");
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = Hex(p_[i]);
+            if (h < 0) Fail("a \\u escape needs four hex digits");
+            v = v * 16 + static_cast<unsigned>(h);
+        }
+        p_ += 4;
+        return v;
+    }
+
+    // Reads a text at p_ (on its opening quote), unescaping it in place; gives where the
+    // unescaped bytes start and how many there are.
+    std::pair<uint32_t, uint32_t> String() {
+        const char* open = p_;
+        ++p_;
+        char* out = p_;
+        const char* first = out;
+        for (;;) {
+            // Plain ASCII runs are the common case: copy them as they are.
+            const char* run = p_;
+            while (p_ != end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
+            size_t n = static_cast<size_t>(p_ - run);
+            if (out != run) std::memmove(out, run, n);
+            out += n;
+            if (p_ == end_) FailAt(open, "a text is not closed (no ending '\"')");
+            auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return {Offset(first), static_cast<uint32_t>(out - first)};
+            }
+            if (c < 0x20) Fail("a text cannot hold a raw control character (" + Printable(*p_) + "); escape it");
+            if (c >= 0x80) {
+                size_t len = Utf8Length();
+                if (out != p_) std::memmove(out, p_, len);
+                out += len;
+                p_ += len;
+                continue;
+            }
+            // A backslash escape.
+            ++p_;
+            if (p_ == end_) FailAt(open, "a text is not closed (no ending '\"')");
+            char e = *p_++;
+            switch (e) {
+                case '"': *out++ = '"'; break;
+                case '\\': *out++ = '\\'; break;
+                case '/': *out++ = '/'; break;
+                case 'b': *out++ = '\b'; break;
+                case 'f': *out++ = '\f'; break;
+                case 'n': *out++ = '\n'; break;
+                case 'r': *out++ = '\r'; break;
+                case 't': *out++ = '\t'; break;
+                case 'u': {
+                    const char* escape = p_ - 2;
+                    unsigned cp = Hex4();
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) FailAt(escape, "a \\u escape holds a lone low surrogate");
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                            FailAt(escape, "a high surrogate \\u escape must be followed by a low one");
+                        p_ += 2;
+                        unsigned low = Hex4();
+                        if (low < 0xDC00 || low > 0xDFFF)
+                            FailAt(escape, "a high surrogate \\u escape must be followed by a low one");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    // The UTF-8 form is never longer than the escape it replaces.
+                    out = EncodeUtf8(out, cp);
+                    break;
+                }
+                default: FailAt(p_ - 2, "unknown escape \\" + std::string(1, e) + " in a text");
+            }
+        }
+    }
+
+    static char* EncodeUtf8(char* out, unsigned cp) {
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        return out;
+    }
+
+    // The length of the well-formed UTF-8 sequence at p_ (no overlong forms, no surrogates,
+    // nothing above U+10FFFF).
+    size_t Utf8Length() const {
+        auto b = [&](size_t i) { return static_cast<unsigned char>(p_[i]); };
+        auto cont = [&](size_t i) { return p_ + i < end_ && (b(i) & 0xC0) == 0x80; };
+        unsigned char c = b(0);
+        size_t len = 0;
+        unsigned min1 = 0x80, max1 = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) min1 = 0xA0;
+            if (c == 0xED) max1 = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) min1 = 0x90;
+            if (c == 0xF4) max1 = 0x8F;
+        }
+        bool ok = len > 0 && cont(1) && b(1) >= min1 && b(1) <= max1;
+        for (size_t i = 2; ok && i < len; ++i) ok = cont(i);
+        if (!ok) Fail("a text holds bytes that are not UTF-8 (" + Printable(*p_) + ")");
+        return len;
+    }
+
+    void Array(int depth) {
+        if (depth >= JsonDoc::kMaxDepth) Fail("lists and objects nest too deeply");
+        uint32_t n = NewNode(JsonType::Array);
+        ++p_;
+        SkipSpace();
+        uint32_t count = 0;
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                SkipSpace();
+                Value(depth + 1);
+                ++count;
+                SkipSpace();
+                if (p_ != end_ && *p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (p_ != end_ && *p_ == ']') {
+                    ++p_;
+                    break;
+                }
+                Unexpected("',' or ']' in a list");
+            }
+        }
+        nodes_[n].size = count;
+        nodes_[n].end = static_cast<uint32_t>(nodes_.size());
+    }
+
+    void Object(int depth) {
+        if (depth >= JsonDoc::kMaxDepth) Fail("lists and objects nest too deeply");
+        uint32_t n = NewNode(JsonType::Object);
+        ++p_;
+        SkipSpace();
+        uint32_t count = 0;
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+        } else {
+            for (;;) {
+                SkipSpace();
+                if (p_ == end_ || *p_ != '"') Unexpected("a member name in quotes");
+                const char* keyStart = p_;
+                Place keyPlace = place_;
+                auto [keyAt, keyLength] = String();
+                if (keyLength > std::numeric_limits<uint16_t>::max())
+                    FailAt(keyStart, keyPlace, "a member name is longer than 65,535 bytes");
+                SkipSpace();
+                if (p_ == end_ || *p_ != ':') Unexpected("':' after a member name");
+                ++p_;
+                SkipSpace();
+                uint32_t child = static_cast<uint32_t>(nodes_.size());
+                Value(depth + 1);
+                nodes_[child].keyAt = keyAt;
+                nodes_[child].keyLength = static_cast<uint16_t>(keyLength);
+                ++count;
+                CheckUnique(n, child, keyStart, keyPlace);
+                SkipSpace();
+                if (p_ != end_ && *p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (p_ != end_ && *p_ == '}') {
+                    ++p_;
+                    break;
+                }
+                Unexpected("',' or '}' in an object");
+            }
+        }
+        nodes_[n].size = count;
+        nodes_[n].end = static_cast<uint32_t>(nodes_.size());
+    }
+
+    std::string_view KeyOf(uint32_t node) const { return {text_ + nodes_[node].keyAt, nodes_[node].keyLength}; }
+
+    // A repeated member name would silently hide the first value: refuse it. Small objects
+    // compare with their earlier members; large ones keep a set of names.
+    void CheckUnique(uint32_t object, uint32_t child, const char* keyStart, const Place& keyPlace) {
+        std::string_view key = KeyOf(child);
+        auto twice = [&] { FailAt(keyStart, keyPlace, "the member name \"" + std::string(key) + "\" appears twice"); };
+        if (child - object <= 64) {
+            for (uint32_t i = object + 1; i < child; i = nodes_[i].end)
+                if (KeyOf(i) == key) twice();
+            return;
+        }
+        auto& names = largeObjects_[object];
+        if (names.empty())
+            for (uint32_t i = object + 1; i < child; i = nodes_[i].end) names.insert(KeyOf(i));
+        if (!names.insert(key).second) twice();
+    }
+
+    char* text_;
+    char* p_;
+    const char* end_;
+    Place place_;
+    std::vector<JsonNode>& nodes_;
+    // Member-name sets of the (rare) objects too large for pairwise comparison.
+    std::unordered_map<uint32_t, std::unordered_set<std::string_view>> largeObjects_;
+};
+
+}  // namespace
+
+bool JsonDoc::Parse(std::string text, std::string& error) {
+    nodes_.clear();
+    text_.reset();
+    if (text.size() >= std::numeric_limits<uint32_t>::max()) {
+        error = "line 1, column 1: the file is too large (4 GB or more)";
+        return false;
+    }
+    auto owned = std::make_unique<std::string>(std::move(text));
+    // Roughly one value per 12 bytes in scene files; reserving avoids most regrowth.
+    nodes_.reserve(owned->size() / 12 + 16);
+    try {
+        Parser(owned->data(), owned->size(), nodes_).Document();
+        text_ = std::move(owned);
+        return true;
+    } catch (const ParseFailure& f) {
+        nodes_.clear();
+        error = "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " + f.what;
+        return false;
+    }
+}
+
+double JsonValue::AsDouble() const {
+    switch (Type()) {
+        case JsonType::Integer: return static_cast<double>(Node().v.i);
+        case JsonType::Unsigned: return static_cast<double>(Node().v.u);
+        case JsonType::Float: return Node().v.d;
+        default: return 0;
+    }
+}
+
+JsonValue::Iterator JsonValue::begin() const {
+    if (!IsArray() && !IsObject()) return end();
+    return {nodes_, text_, index_ + 1};
+}
+
+JsonValue::Iterator JsonValue::end() const {
+    if (!nodes_) return {nullptr, nullptr, 0};
+    return {nodes_, text_, Node().end};
+}
+
+JsonValue JsonValue::At(size_t i) const {
+    if (i >= Size()) return {};
+    auto it = begin();
+    while (i--) ++it;
+    return *it;
+}
+
+JsonValue JsonValue::Find(std::string_view key) const {
+    if (!IsObject()) return {};
+    for (JsonValue member : *this)
+        if (member.Key() == key) return member;
+    return {};
+}
+
+nlohmann::json JsonValue::ToTree() const {
+    switch (Type()) {
+        case JsonType::Null: return nullptr;
+        case JsonType::Bool: return AsBool();
+        case JsonType::Integer: return AsInt64();
+        case JsonType::Unsigned: return AsUint64();
+        case JsonType::Float: return AsDouble();
+        case JsonType::String: return std::string(AsString());
+        case JsonType::Array: {
+            nlohmann::json a = nlohmann::json::array();
+            for (JsonValue v : *this) a.push_back(v.ToTree());
+            return a;
+        }
+        case JsonType::Object: {
+            nlohmann::json o = nlohmann::json::object();
+            for (JsonValue v : *this) o[std::string(v.Key())] = v.ToTree();
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+std::string JsonValue::Dump() const { return *this ? ToTree().dump() : std::string(); }
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#pragma once
+// A read-only JSON document for scene-sized files: parsed in one pass into a flat node array,
+// with texts unescaped in place in the document's own copy of the input. A 10,000-item scene
+// (5 MB) parses in a few milliseconds and frees in one go, where a general-purpose tree of maps
+// and strings spends most of a start-up building and freeing itself.
+//
+// Strict RFC 8259: one value, no comments, no trailing commas, valid UTF-8, no duplicate
+// member names; member names up to 65,535 bytes. Errors give the line and column (1-based,
+// columns in bytes).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace platform {
+
+enum class JsonType : uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+
+namespace detail {
+// 24 bytes: a 5 MB scene holds some 350,000 values.
+struct JsonNode {
+    JsonType type = JsonType::Null;
+    bool flag = false;       // a Bool's value
+    uint16_t keyLength = 0;  // the member name, when the node is an object member
+    uint32_t keyAt = 0;
+    uint32_t size = 0;       // a String's bytes; an Array's elements or an Object's members
+    uint32_t end = 0;        // the index just after this node's subtree
+    union {
+        int64_t i;
+        uint64_t u;
+        double d;
+        uint32_t at;  // a String's first byte in the text
+    } v{};
+};
+}  // namespace detail
+
+// A view of one value of a JsonDoc; valid while the document lives. A default or "not found"
+// value is absent: it tests false, and every Is...() of it is false.
+class JsonValue {
+public:
+    JsonValue() = default;
+
+    explicit operator bool() const { return nodes_ != nullptr; }
+    JsonType Type() const { return nodes_ ? Node().type : JsonType::Null; }
+    bool IsNull() const { return nodes_ && Node().type == JsonType::Null; }
+    bool IsBool() const { return Is(JsonType::Bool); }
+    // Integer: a whole number written without a fraction or exponent that fits 64 bits
+    // (Unsigned above INT64_MAX); Float: everything else.
+    bool IsNumber() const { return IsInteger() || Is(JsonType::Float); }
+    bool IsInteger() const { return Is(JsonType::Integer) || Is(JsonType::Unsigned); }
+    bool IsUnsigned() const { return Is(JsonType::Unsigned); }
+    bool IsFloat() const { return Is(JsonType::Float); }
+    bool IsString() const { return Is(JsonType::String); }
+    bool IsArray() const { return Is(JsonType::Array); }
+    bool IsObject() const { return Is(JsonType::Object); }
+
+    bool AsBool() const { return IsBool() && Node().flag; }
+    // Any number as a double (0 for anything else).
+    double AsDouble() const;
+    int64_t AsInt64() const { return Is(JsonType::Integer) ? Node().v.i : 0; }
+    uint64_t AsUint64() const { return Is(JsonType::Unsigned) ? Node().v.u : 0; }
+    std::string_view AsString() const {
+        return IsString() ? std::string_view(text_ + Node().v.at, Node().size) : std::string_view();
+    }
+    // The member name when this value came from iterating an object, or from Find.
+    std::string_view Key() const {
+        return nodes_ ? std::string_view(text_ + Node().keyAt, Node().keyLength) : std::string_view();
+    }
+
+    // Elements of an array, members of an object; 0 for anything else.
+    size_t Size() const { return IsArray() || IsObject() ? Node().size : 0; }
+    // The i-th element or member (walks from the first: iterate for whole lists).
+    JsonValue At(size_t i) const;
+    // The member with this name; absent when there is none or this is no object.
+    JsonValue Find(std::string_view key) const;
+    bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
+
+    class Iterator {
+    public:
+        JsonValue operator*() const { return {nodes_, text_, index_}; }
+        Iterator& operator++() {
+            index_ = nodes_[index_].end;
+            return *this;
+        }
+        bool operator!=(const Iterator& o) const { return index_ != o.index_; }
+        bool operator==(const Iterator& o) const { return index_ == o.index_; }
+
+    private:
+        friend class JsonValue;
+        Iterator(const detail::JsonNode* n, const char* t, uint32_t i) : nodes_(n), text_(t), index_(i) {}
+        const detail::JsonNode* nodes_;
+        const char* text_;
+        uint32_t index_;
+    };
+    // Elements of an array or members (with their Key()) of an object; nothing otherwise.
+    Iterator begin() const;
+    Iterator end() const;
+
+    // The same value as a general JSON tree, for messages and for the few callers that want
+    // one; costly on a large value.
+    nlohmann::json ToTree() const;
+    // Compact JSON text, spelled as the general tree spells it.
+    std::string Dump() const;
+
+private:
+    friend class JsonDoc;
+    JsonValue(const detail::JsonNode* nodes, const char* text, uint32_t index)
+        : nodes_(nodes), text_(text), index_(index) {}
+    const detail::JsonNode& Node() const { return nodes_[index_]; }
+    bool Is(JsonType t) const { return nodes_ && Node().type == t; }
+
+    const detail::JsonNode* nodes_ = nullptr;
+    const char* text_ = nullptr;
+    uint32_t index_ = 0;
+};
+
+// Owns the parsed document. Moving it keeps the values taken from it valid.
+class JsonDoc {
+public:
+    // Parses `text` whole, keeping it (pass it moved to spare a copy). On failure returns
+    // false with `error` as "line L, column C: what is wrong"; the document is then empty.
+    bool Parse(std::string text, std::string& error);
+    JsonValue Root() const { return nodes_.empty() ? JsonValue() : JsonValue(nodes_.data(), text_->data(), 0); }
+
+    // How deep arrays and objects may nest; deeper input is an error, not a stack overflow.
+    static constexpr int kMaxDepth = 512;
+
+private:
+    // Behind a pointer so that its bytes stay put when the document moves.
+    std::unique_ptr<std::string> text_;
+    std::vector<detail::JsonNode> nodes_;
+};
+
+}  // namespace platform

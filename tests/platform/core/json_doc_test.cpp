@@ -1,0 +1,198 @@
+// The scene reader's JSON: it must read exactly what the general JSON library reads (checked
+// on every JSON file the game ships and on a generated document full of awkward values), and
+// refuse broken input with a line and column instead of guessing.
+#include "platform/core/json_doc.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/paths.h"
+
+namespace platform {
+namespace {
+
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+JsonDoc Parsed(const std::string& text) {
+    JsonDoc doc;
+    std::string error;
+    EXPECT_TRUE(doc.Parse(text, error)) << text << ": " << error;
+    return doc;
+}
+
+std::string ErrorOf(const std::string& text) {
+    JsonDoc doc;
+    std::string error;
+    EXPECT_FALSE(doc.Parse(text, error)) << "accepted: " << text;
+    EXPECT_FALSE(doc.Root()) << "a failed parse leaves no value";
+    return error;
+}
+
+TEST(JsonDocTest, ReadsEveryShippedJsonFileAsTheGeneralLibraryDoes) {
+    int files = 0;
+    for (auto& entry : fs::recursive_directory_iterator(std::string(DRESSUP_SOURCE_DIR) + "/content")) {
+        if (entry.path().extension() != ".json") continue;
+        std::string text, error;
+        ASSERT_TRUE(ReadWholeFile(entry.path().string(), text, &error)) << error;
+        JsonDoc doc;
+        ASSERT_TRUE(doc.Parse(text, error)) << entry.path() << ": " << error;
+        EXPECT_EQ(doc.Root().ToTree(), nlohmann::json::parse(text)) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 5);
+}
+
+// A random tree of every kind of value, escapes and non-ASCII texts included.
+nlohmann::json RandomValue(std::mt19937& rng, int depth) {
+    std::uniform_int_distribution<int> kind(0, depth > 4 ? 5 : 7);
+    static const std::vector<std::string> texts = {
+        "", "plain", "quote \" and backslash \\", "tab\tline\nbreak\r", "\x01\x1f control",
+        "caf\xc3\xa9", "\xe2\x82\xac euro", "\xf0\x9f\x98\x80 smile", std::string("nul\0inside", 10), "/slash"};
+    switch (kind(rng)) {
+        case 0: return nullptr;
+        case 1: return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+        case 2: return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
+        case 3: return std::uniform_int_distribution<uint64_t>(0, UINT64_MAX)(rng);
+        case 4: return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) * std::pow(10.0, std::uniform_int_distribution<int>(-300, 300)(rng));
+        case 5: return texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)];
+        case 6: {
+            nlohmann::json a = nlohmann::json::array();
+            for (int n = std::uniform_int_distribution<int>(0, 6)(rng); n > 0; --n) a.push_back(RandomValue(rng, depth + 1));
+            return a;
+        }
+        default: {
+            nlohmann::json o = nlohmann::json::object();
+            for (int n = std::uniform_int_distribution<int>(0, 6)(rng); n > 0; --n)
+                o[texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)] + std::to_string(n)] = RandomValue(rng, depth + 1);
+            return o;
+        }
+    }
+}
+
+TEST(JsonDocTest, AgreesWithTheGeneralLibraryOnGeneratedDocuments) {
+    std::mt19937 rng(20261222);
+    for (int round = 0; round < 200; ++round) {
+        nlohmann::json value = RandomValue(rng, 0);
+        // Both the compact and the indented spelling, and one with \u escapes for everything.
+        for (const std::string& text : {value.dump(), value.dump(2), value.dump(-1, ' ', true)}) {
+            JsonDoc doc;
+            std::string error;
+            ASSERT_TRUE(doc.Parse(text, error)) << text << ": " << error;
+            ASSERT_EQ(doc.Root().ToTree(), value) << text;
+        }
+    }
+}
+
+TEST(JsonDocTest, ReadsValuesMembersAndTexts) {
+    JsonDoc doc = Parsed("\xEF\xBB\xBF {\"b\": [1, -2, 2.5, true, null, \"x\"], \"a\": {\"deep\": \"\\u00e9\\ud83d\\ude00\\n\"}}");
+    JsonValue root = doc.Root();
+    ASSERT_TRUE(root.IsObject());
+    ASSERT_EQ(root.Size(), 2u);
+    // Members come in the order of the file, not sorted.
+    EXPECT_EQ(root.At(0).Key(), "b");
+    EXPECT_EQ(root.At(1).Key(), "a");
+    JsonValue list = root.Find("b");
+    ASSERT_EQ(list.Size(), 6u);
+    EXPECT_EQ(list.At(0).AsInt64(), 1);
+    EXPECT_EQ(list.At(1).AsInt64(), -2);
+    EXPECT_TRUE(list.At(2).IsFloat());
+    EXPECT_EQ(list.At(2).AsDouble(), 2.5);
+    EXPECT_TRUE(list.At(3).AsBool());
+    EXPECT_TRUE(list.At(4).IsNull());
+    EXPECT_EQ(list.At(5).AsString(), "x");
+    EXPECT_FALSE(list.At(6)) << "past the end is absent";
+    EXPECT_EQ(root.Find("a").Find("deep").AsString(), "\xc3\xa9\xf0\x9f\x98\x80\n");
+    JsonValue missing = root.Find("nope");
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.IsNull() || missing.IsObject() || missing.IsString());
+    EXPECT_EQ(missing.begin(), missing.end());
+    EXPECT_FALSE(list.Find("b")) << "a list has no members";
+
+    // Values stay readable after the document moves.
+    JsonDoc moved = std::move(doc);
+    EXPECT_EQ(list.At(5).AsString(), "x");
+    EXPECT_EQ(moved.Root().Find("b").Size(), 6u);
+}
+
+TEST(JsonDocTest, NumbersAtTheEdgesOf64Bits) {
+    JsonDoc doc = Parsed("[9223372036854775807, -9223372036854775808, 18446744073709551615, 18446744073709551616, 1e-400, 2.0]");
+    JsonValue v = doc.Root();
+    EXPECT_EQ(v.At(0).AsInt64(), INT64_MAX);
+    EXPECT_EQ(v.At(1).AsInt64(), INT64_MIN);
+    EXPECT_TRUE(v.At(2).IsUnsigned());
+    EXPECT_EQ(v.At(2).AsUint64(), UINT64_MAX);
+    EXPECT_TRUE(v.At(3).IsFloat()) << "beyond 64 bits a whole number is kept as the nearest double";
+    EXPECT_EQ(v.At(3).AsDouble(), 18446744073709551616.0);
+    EXPECT_EQ(v.At(4).AsDouble(), 0.0) << "too small to tell from zero";
+    EXPECT_TRUE(v.At(5).IsFloat());
+}
+
+struct BadJson {
+    std::string text;
+    std::string where;  // "line L, column C"
+    std::string what;
+};
+
+class JsonDocRefuses : public testing::TestWithParam<BadJson> {};
+
+TEST_P(JsonDocRefuses, WithLineColumnAndReason) {
+    std::string error = ErrorOf(GetParam().text);
+    EXPECT_THAT(error, testing::StartsWith(GetParam().where + ": ")) << error;
+    EXPECT_THAT(error, HasSubstr(GetParam().what)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonDocRefuses,
+    testing::Values(
+        BadJson{"", "line 1, column 1", "no JSON value"},
+        BadJson{"  \n ", "line 2, column 2", "no JSON value"},
+        BadJson{"{", "line 1, column 2", "unexpected end of input; expected a member name"},
+        BadJson{"[1,]", "line 1, column 4", "unexpected ']'; expected a value"},
+        BadJson{"{\"a\": 1,}", "line 1, column 9", "expected a member name"},
+        BadJson{"{\"a\" 1}", "line 1, column 6", "expected ':'"},
+        BadJson{"[1 2]", "line 1, column 4", "expected ',' or ']'"},
+        BadJson{"[1] 2", "line 1, column 5", "after the JSON value"},
+        BadJson{"01", "line 1, column 1", "cannot start with 0"},
+        BadJson{"-", "line 1, column 2", "digit after '-'"},
+        BadJson{"1.", "line 1, column 3", "digit after '.'"},
+        BadJson{"1e+", "line 1, column 4", "exponent"},
+        BadJson{"[1e400]", "line 1, column 2", "too large"},
+        BadJson{"tru", "line 1, column 1", "expected \"true\""},
+        BadJson{"[nul]", "line 1, column 2", "expected \"null\""},
+        BadJson{"\"open", "line 1, column 1", "not closed"},
+        BadJson{"\"a\\x\"", "line 1, column 3", "unknown escape \\x"},
+        BadJson{"\"\\u12\"", "line 1, column 4", "four hex digits"},
+        BadJson{"\"\\udc00\"", "line 1, column 2", "lone low surrogate"},
+        BadJson{"\"\\ud800x\"", "line 1, column 2", "followed by a low one"},
+        BadJson{"\"tab\there\"", "line 1, column 5", "raw control character"},
+        BadJson{"\"\xc3\x28\"", "line 1, column 2", "not UTF-8"},
+        BadJson{"\"\xc0\xaf\"", "line 1, column 2", "not UTF-8"},
+        BadJson{"\"\xed\xa0\x80\"", "line 1, column 2", "not UTF-8"},  // an encoded surrogate
+        BadJson{"\"\xf4\x90\x80\x80\"", "line 1, column 2", "not UTF-8"},  // above U+10FFFF
+        // Escapes earlier on the line do not shift the column; the name counts where it starts.
+        BadJson{"{\"t\": \"a\\nb\",\n  \"k\": 1,\n  \"k\": 2}", "line 3, column 3", "\"k\" appears twice"},
+        BadJson{"x", "line 1, column 1", "unexpected 'x'"}));
+
+TEST(JsonDocTest, DeepNestingIsAnErrorNotACrash) {
+    std::string deep(JsonDoc::kMaxDepth + 10, '[');
+    EXPECT_THAT(ErrorOf(deep), HasSubstr("nest too deeply"));
+    std::string fine = std::string(JsonDoc::kMaxDepth, '[') + std::string(JsonDoc::kMaxDepth, ']');
+    Parsed(fine);
+}
+
+TEST(JsonDocTest, RepeatedNamesInLargeObjectsAreFoundToo) {
+    std::string text = "{";
+    for (int i = 0; i < 200; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    std::string ok = text + "\"last\": 0}";
+    EXPECT_EQ(Parsed(ok).Root().Size(), 201u);
+    EXPECT_THAT(ErrorOf(text + "\"k7\": 0}"), HasSubstr("\"k7\" appears twice"));
+}
+
+}  // namespace
+}  // namespace platform
