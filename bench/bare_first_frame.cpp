@@ -3,7 +3,9 @@
 // surface), with none of the engine. Which pictures, at which size and where, is read once
 // from a real first frame before timing; text is left out (it is not a picture file).
 //
-// Compare with StartUp/MainScene/Headless in startup_bench.
+// Fresh/... runs each start-up in a new process (fork to first frame, with peak memory), headless
+// and, when there is a display, in a window made as the engine makes its own; the in-process
+// BareFirstFrame/... repeats only the drawing. Compare with Fresh/MainScene/... in startup_bench.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +25,7 @@
 
 #include "app/app.h"
 #include "app/registry.h"
+#include "bench/fresh_process.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
@@ -108,13 +112,28 @@ SDL_Surface* Decode(const Draw& d) {
     return IMG_Load(d.file.c_str());
 }
 
-// The bare program's first frame; false with `error` naming what failed.
-bool BareFirstFrame(const std::vector<Draw>& draws, std::string& error) {
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+// The bare program's first frame, offscreen or in a window; false with `error` naming what
+// failed.
+bool BareFirstFrame(const std::vector<Draw>& draws, bool window, std::string& error) {
+    SDL_Surface* target = nullptr;
+    SDL_Window* win = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    if (window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return error = std::string("[render] cannot start the video system: ") + SDL_GetError(), false;
+        // As the engine does: no OpenGL stack behind the software renderer under X11.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (win) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    }
     if (!sdl) {
         error = std::string("[render] cannot make the frame: ") + SDL_GetError();
+        if (win) SDL_DestroyWindow(win);
         SDL_FreeSurface(target);
         return false;
     }
@@ -148,6 +167,7 @@ bool BareFirstFrame(const std::vector<Draw>& draws, std::string& error) {
     for (auto& [key, t] : textures)
         if (t) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(sdl);
+    if (win) SDL_DestroyWindow(win);
     SDL_FreeSurface(target);
     return ok;
 }
@@ -186,48 +206,53 @@ bool ReadList(const std::string& path, std::vector<Draw>& out, std::string& erro
     return true;
 }
 
-std::vector<Draw> gDraws;
 
-void BareFirstFrameBench(benchmark::State& state) {
+std::vector<Draw> gDraws;
+std::string gList;  // gDraws as a file, for the fresh processes
+
+void BareFirstFrameBench(benchmark::State& state, bool window) {
     for (auto _ : state) {
         std::string error;
-        if (!BareFirstFrame(gDraws, error)) {
+        if (!BareFirstFrame(gDraws, window, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
     }
     state.counters["pictures"] = static_cast<double>(gDraws.size());
-    // The engine run that found the pictures inflated this process: a child given the list
-    // measures the bare program alone.
-    std::string list = "/tmp/dressup_bare_list-" + std::to_string(getpid()) + ".txt";
-    if (!WriteList(gDraws, list)) {
-        state.SkipWithError(("cannot write " + list).c_str());
-        return;
+}
+
+// The engine run that found the pictures inflated this process: new processes given the list
+// measure the bare program alone.
+void FreshBench(benchmark::State& state, bool window) {
+    long peak = 0;
+    for (auto _ : state) {
+        bench_support::FreshRun run;
+        std::string error;
+        if (!bench_support::RunFresh({"--fresh-child", gList, window ? "window" : "headless"}, run, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.ms / 1000.0);
+        peak = std::max(peak, run.peakKiB);
     }
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl("/proc/self/exe", "bare_first_frame", "--peak-child", list.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        state.SkipWithError("the peak-memory child process failed");
-    else
-        state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
-    std::remove(list.c_str());
+    state.counters["peak_rss_kib"] = static_cast<double>(peak);
+}
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    return x && *x;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--peak-child") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--fresh-child") == 0) {
         std::vector<Draw> draws;
         std::string error;
-        bool ok = ReadList(argv[2], draws, error) && BareFirstFrame(draws, error);
-        if (!ok) std::fprintf(stderr, "bare_first_frame: %s\n", error.c_str());
+        bool ok = ReadList(argv[2], draws, error) &&
+                  BareFirstFrame(draws, std::strcmp(argv[3], "window") == 0, error);
+        if (ok) bench_support::ReportReady(argc, argv);
+        else std::fprintf(stderr, "bare_first_frame: %s\n", error.c_str());
         return ok ? 0 : 1;
     }
     app::RegisterAllComponents();
@@ -238,11 +263,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_first_frame: %s\n", error.c_str());
         return 1;
     }
-    benchmark::RegisterBenchmark("BareFirstFrame/MainScene", BareFirstFrameBench)
-        ->Unit(benchmark::kMillisecond);
+    gList = "/tmp/dressup_bare_list-" + std::to_string(getpid()) + ".txt";
+    if (!WriteList(gDraws, gList)) {
+        std::fprintf(stderr, "bare_first_frame: cannot write %s\n", gList.c_str());
+        return 1;
+    }
+    auto add = [](const char* name, bool window) {
+        benchmark::RegisterBenchmark((std::string("Fresh/Bare/") + name).c_str(),
+                                     [window](benchmark::State& s) { FreshBench(s, window); })
+            ->UseManualTime()
+            ->Iterations(7)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BareFirstFrame/") + name).c_str(),
+                                     [window](benchmark::State& s) { BareFirstFrameBench(s, window); })
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("Headless", false);
+    if (HaveDisplay()) add("Window", true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::remove(gList.c_str());
     return 0;
 }

@@ -1,7 +1,10 @@
 // Start-up to the first frame, as the program does it: engine, platform modules (headless
 // renderer at 720x1280, or a window when a display is there), scene load, first Step. For the
-// main scene and for a generated 10,000-item catalogue (tools/catalogue_gen writes it), with
-// the peak memory of one start-up in a fresh process as a counter.
+// main scene and for a generated 10,000-item catalogue (tools/catalogue_gen writes it):
+//   Fresh/...    a new process each time, fork to first frame, with its peak memory: the
+//                figures that count;
+//   StartUp/...  the same steps repeated in this process (warm), for profiling;
+//   LoadOnly/... the scene file alone (read, parse, build, set fields).
 //
 // Compare with bare_first_frame, which draws the same first frame's pictures with bare SDL2.
 #include <benchmark/benchmark.h>
@@ -9,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/fresh_process.h"
 #include "app/registry.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
@@ -75,21 +80,25 @@ std::unique_ptr<Engine> StartUp(const std::string& scene, bool headless, const s
     return engine;
 }
 
-// One start-up in a fresh process (this program again), so its peak is not the benchmark's.
-// The child's ru_maxrss in KiB; -1 when it failed.
-long PeakKiB(const std::string& scene, bool headless) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        execl("/proc/self/exe", "startup_bench", "--peak-child", scene.c_str(),
-              headless ? "headless" : "window", static_cast<char*>(nullptr));
-        _exit(127);
+// Start-ups in new processes: the time of each is the iteration's time.
+void Fresh(benchmark::State& state, const std::string& scene, bool headless) {
+    std::error_code ec;
+    if (!fs::exists(scene, ec)) {
+        state.SkipWithError((scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
+        return;
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+    long peak = 0;
+    for (auto _ : state) {
+        bench_support::FreshRun run;
+        std::string error;
+        if (!bench_support::RunFresh({"--fresh-child", scene, headless ? "headless" : "window"}, run, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(run.ms / 1000.0);
+        peak = std::max(peak, run.peakKiB);
+    }
+    state.counters["peak_rss_kib"] = static_cast<double>(peak);
 }
 
 void Run(benchmark::State& state, const std::string& scene, bool headless) {
@@ -117,11 +126,6 @@ void Run(benchmark::State& state, const std::string& scene, bool headless) {
         state.ResumeTiming();
     }
     state.counters["sprites_drawn"] = sprites;
-    long peak = PeakKiB(scene, headless);
-    if (peak < 0)
-        state.SkipWithError("the peak-memory child process failed");
-    else
-        state.counters["peak_rss_kib"] = static_cast<double>(peak);
 }
 
 void MainSceneHeadless(benchmark::State& state) {
@@ -176,15 +180,30 @@ bool HaveDisplay() {
 int main(int argc, char** argv) {
     app::RegisterAllComponents();
     Log::SetTerminalEnabled(false);
-    if (argc == 4 && std::strcmp(argv[1], "--peak-child") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--fresh-child") == 0) {
         DataFolder data;
         std::string error;
-        bool ok =
-            StartUp(argv[2], std::strcmp(argv[3], "headless") == 0, data.path, error) != nullptr;
-        if (!ok) std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
-        // Straight out: tearing the engine down is not part of the start-up's peak.
+        auto engine = StartUp(argv[2], std::strcmp(argv[3], "headless") == 0, data.path, error);
+        if (engine) bench_support::ReportReady(argc, argv);
+        else std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+        // Straight out: tearing the engine down is not part of the start-up.
         std::fflush(nullptr);
-        _exit(ok ? 0 : 1);
+        std::error_code ec;
+        fs::remove_all(data.path, ec);
+        _exit(engine ? 0 : 1);
+    }
+    constexpr int kFreshRuns = 7;
+    auto fresh = [](const char* name, std::string scene, bool headless) {
+        benchmark::RegisterBenchmark(name, [scene, headless](benchmark::State& s) { Fresh(s, scene, headless); })
+            ->UseManualTime()
+            ->Iterations(kFreshRuns)
+            ->Unit(benchmark::kMillisecond);
+    };
+    fresh("Fresh/MainScene/Headless", kMainScene, true);
+    fresh("Fresh/Catalogue10000/Headless", kCatalogueScene, true);
+    if (HaveDisplay()) {
+        fresh("Fresh/MainScene/Window", kMainScene, false);
+        fresh("Fresh/Catalogue10000/Window", kCatalogueScene, false);
     }
     benchmark::RegisterBenchmark("StartUp/MainScene/Headless", MainSceneHeadless)
         ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/audio/audio_clip.h"
@@ -22,8 +23,18 @@ struct ChannelState {
     float volume = 1;     // before the master volume
 };
 
+// A sound asked for while its clip still decodes on a worker thread; it starts on the first
+// frame after the samples are ready.
+struct WaitingSound {
+    uint64_t serial;
+    std::shared_ptr<AudioClip> clip;
+    float volume;
+    bool loop;
+};
+
 // The mixer is one per process, so its bookkeeping is too; Audio modules share it.
 struct Mixer {
+    std::vector<WaitingSound> waiting;
     int users = 0;  // modules holding the device open
     AudioFormat format;
     std::vector<ChannelState> channels;
@@ -53,6 +64,42 @@ int FreeChannel() {
     if (grown <= n) return -1;
     m.channels.resize(grown);
     return n;
+}
+
+// The channel now carrying the play `serial`, or -1.
+int ChannelOf(uint64_t serial) {
+    Mixer& m = M();
+    if (!serial || m.users == 0) return -1;
+    for (int i = 0; i < static_cast<int>(m.channels.size()); ++i)
+        if (m.channels[i].serial == serial) return i;
+    return -1;
+}
+
+WaitingSound* Waiting(uint64_t serial) {
+    for (WaitingSound& w : M().waiting)
+        if (w.serial == serial) return &w;
+    return nullptr;
+}
+
+// Plays `chunk` on a free channel as play `serial`; -1 (with one warning) when none is left
+// or the mixer refuses.
+int PlayOnChannel(uint64_t serial, Mix_Chunk* chunk, float volume, bool loop, const std::string& path) {
+    Mixer& m = M();
+    int channel = FreeChannel();
+    if (channel < 0) {
+        if (!m.warnedFull)
+            Log::Warning("[audio] " + std::to_string(m.channels.size()) + " sounds already play at once; " + path +
+                         " and later ones are timed silently");
+        m.warnedFull = true;
+        return -1;
+    }
+    Mix_Volume(channel, ToMixVolume(volume * m.master));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+        Log::Warning("[audio] cannot play " + path + ": " + Mix_GetError() + "; timed silently");
+        return -1;
+    }
+    m.channels[channel] = {serial, volume};
+    return channel;
 }
 
 }  // namespace
@@ -107,6 +154,7 @@ Audio::Audio(AudioConfig config) {
 Audio::~Audio() {
     Mixer& m = M();
     if (!open_ || --m.users > 0) return;
+    m.waiting.clear();
     Mix_HaltChannel(-1);
     AudioClip::ReleaseAllChunks();
     Mix_CloseAudio();
@@ -156,6 +204,23 @@ void Audio::RefreshMasterVolume() {
 void Audio::BeginFrame(Engine&) {
     std::erase_if(listeners_, [](auto& l) { return !l; });
     RefreshMasterVolume();
+    StartWaitingSounds();
+}
+
+void Audio::StartWaitingSounds() {
+    Mixer& m = M();
+    if (!open_ || m.waiting.empty()) return;
+    std::vector<WaitingSound> ready;
+    std::erase_if(m.waiting, [&](WaitingSound& w) {
+        if (w.clip->Decoding()) return false;
+        ready.push_back(std::move(w));
+        return true;
+    });
+    for (WaitingSound& w : ready) {
+        // A clip that failed to decode was logged by it and plays nothing.
+        Mix_Chunk* chunk = w.clip->Chunk();
+        if (chunk && chunk->alen > 0) PlayOnChannel(w.serial, chunk, w.volume, w.loop, w.clip->Path());
+    }
 }
 
 void Audio::AddListener(AudioListener& listener) {
@@ -182,6 +247,8 @@ bool Live(int channel, uint64_t serial) {
            m.channels[channel].serial == serial;
 }
 
+constexpr int kWaitingChannel = -2;  // started before its clip was decoded
+
 }  // namespace
 
 Sound Sound::Start(AudioClip& clip, float volume, bool loop, double now) {
@@ -190,26 +257,19 @@ Sound Sound::Start(AudioClip& clip, float volume, bool loop, double now) {
     s.serial_ = m.nextSerial++;
     volume = ClampVolume(volume);
     if (m.users > 0) {
+        if (clip.Decoding()) {
+            m.waiting.push_back({s.serial_, clip.shared_from_this(), volume, loop});
+            s.channel_ = kWaitingChannel;
+            return s;
+        }
         Mix_Chunk* chunk = clip.Chunk();
         // Does not decode (logged by the clip) or holds no samples: plays nothing, in both
         // modes alike.
         if (!chunk || chunk->alen == 0) return Sound();
-        int channel = FreeChannel();
-        if (channel < 0) {
-            if (!m.warnedFull)
-                Log::Warning("[audio] " + std::to_string(m.channels.size()) +
-                             " sounds already play at once; " + clip.Path() +
-                             " and later ones are timed silently");
-            m.warnedFull = true;
-        } else {
-            Mix_Volume(channel, ToMixVolume(volume * m.master));
-            if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) == channel) {
-                m.channels[channel] = {s.serial_, volume};
-                s.channel_ = channel;
-                return s;
-            }
-            Log::Warning("[audio] cannot play " + clip.Path() + ": " + Mix_GetError() +
-                         "; timed silently");
+        int channel = PlayOnChannel(s.serial_, chunk, volume, loop, clip.Path());
+        if (channel >= 0) {
+            s.channel_ = channel;
+            return s;
         }
     }
     if (!(clip.Length() > 0)) return Sound();
@@ -217,25 +277,38 @@ Sound Sound::Start(AudioClip& clip, float volume, bool loop, double now) {
     return s;
 }
 
+int Sound::Channel() const {
+    return channel_ == kWaitingChannel ? ChannelOf(serial_) : channel_;
+}
+
 bool Sound::IsPlaying(double now) const {
     if (!serial_) return false;
-    if (channel_ < 0) return now < silentEnd_;
-    return Live(channel_, serial_) && Mix_Playing(channel_);
+    if (channel_ == kWaitingChannel && Waiting(serial_)) return true;
+    int channel = Channel();
+    if (channel_ != kWaitingChannel && channel < 0) return now < silentEnd_;
+    return Live(channel, serial_) && Mix_Playing(channel);
 }
 
 void Sound::Stop() {
-    if (Live(channel_, serial_)) {
-        Mix_HaltChannel(channel_);
-        M().channels[channel_].serial = 0;
+    if (channel_ == kWaitingChannel)
+        std::erase_if(M().waiting, [this](const WaitingSound& w) { return w.serial == serial_; });
+    if (int channel = Channel(); Live(channel, serial_)) {
+        Mix_HaltChannel(channel);
+        M().channels[channel].serial = 0;
     }
     serial_ = 0;
 }
 
 void Sound::SetVolume(float volume) {
-    if (!Live(channel_, serial_)) return;
     volume = ClampVolume(volume);
-    M().channels[channel_].volume = volume;
-    Mix_Volume(channel_, ToMixVolume(volume * M().master));
+    if (WaitingSound* w = channel_ == kWaitingChannel ? Waiting(serial_) : nullptr) {
+        w->volume = volume;
+        return;
+    }
+    int channel = Channel();
+    if (!Live(channel, serial_)) return;
+    M().channels[channel].volume = volume;
+    Mix_Volume(channel, ToMixVolume(volume * M().master));
 }
 
 }  // namespace platform

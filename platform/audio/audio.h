@@ -68,9 +68,11 @@ class Audio : public EngineModule {
     /// The device's format while some Audio module holds it open; null otherwise.
     static const AudioFormat* DeviceFormat();
 
+    /// Starts the sounds whose clips finished decoding on a worker thread (every frame does).
     void BeginFrame(Engine& engine) override;
 
   private:
+    void StartWaitingSounds();
     friend class AudioListener;
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
@@ -93,7 +95,8 @@ class Sound {
     void SetVolume(float volume);
 
   private:
-    int channel_ = -1;      // -1: timed silently
+    int Channel() const;
+    int channel_ = -1;      // -1: timed silently; -2: waiting for its clip's samples
     uint64_t serial_ = 0;   // 0: nothing started; else which play on the channel is ours
     double silentEnd_ = 0;  // timed silently: when it ends
 };

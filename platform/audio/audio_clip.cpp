@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -53,6 +54,9 @@ void AudioClip::ChunkFree::operator()(Mix_Chunk* c) const {
 
 AudioClip::~AudioClip() {
     std::erase(LiveClips(), this);
+    // The device is still open (closing it takes every decode back first).
+    if (pending_.valid())
+        if (Mix_Chunk* late = pending_.get().chunk) Mix_FreeChunk(late);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std::string& error) {
@@ -65,10 +69,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std
     // Not make_shared: the constructor is private.
     std::shared_ptr<AudioClip> clip(new AudioClip(fullPath));
     LiveClips().push_back(clip.get());
-    if (Audio::DeviceFormat()) {
+    if (Audio::DeviceFormat() && bytes.size() < kBackgroundDecodeBytes) {
         if (!clip->Decode(bytes, error)) return nullptr;
-    } else if (!ProbeSoundLength(bytes, clip->length_, error)) {
-        return nullptr;
+    } else {
+        // Without a device the headers say how long the clip lasts; a long clip's headers
+        // also vouch for the file while the worker decodes it.
+        if (!ProbeSoundLength(bytes, clip->length_, error)) return nullptr;
+        if (Audio::DeviceFormat()) clip->StartBackgroundDecode(std::move(bytes));
     }
     cache[fullPath] = clip;
     return clip;
@@ -81,22 +88,54 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     return clip;
 }
 
+namespace {
+// Decodes into the open device's format; null with `error` set on failure. Safe on a worker
+// thread: it reads the device format and works on its own buffers only.
+Mix_Chunk* DecodeChunk(const std::string& bytes, std::string& error) {
+    if (bytes.empty()) return error = "the file is empty", nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) error = std::string("cannot decode the sound: ") + Mix_GetError();
+    return chunk;
+}
+}  // namespace
+
 bool AudioClip::Decode(const std::string& bytes, std::string& error) {
     const AudioFormat* format = Audio::DeviceFormat();
     if (!format) return error = "no audio device is open", false;
-    if (bytes.empty()) return error = "the file is empty", false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) {
-        error = std::string("cannot decode the sound: ") + Mix_GetError();
-        return false;
-    }
+    Mix_Chunk* chunk = DecodeChunk(bytes, error);
+    if (!chunk) return false;
     chunk_.reset(chunk);
     length_ = chunk->alen / format->BytesPerSecond();
     return true;
 }
 
+void AudioClip::StartBackgroundDecode(std::string bytes) {
+    pending_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+        Decoded d;
+        d.chunk = DecodeChunk(bytes, d.error);
+        return d;
+    });
+}
+
+bool AudioClip::Decoding() const {
+    return pending_.valid() &&
+           pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void AudioClip::FinishBackgroundDecode() {
+    if (!pending_.valid()) return;
+    Decoded d = pending_.get();
+    if (d.chunk) {
+        chunk_.reset(d.chunk);
+    } else {
+        decodeFailed_ = true;
+        Log::Error("[audio] cannot load " + path_ + ": " + d.error);
+    }
+}
+
 Mix_Chunk* AudioClip::Chunk() {
+    if (pending_.valid()) FinishBackgroundDecode();
     if (chunk_ || decodeFailed_ || !Audio::DeviceFormat()) return chunk_.get();
     // Loaded while there was no device, or the device has been reopened since.
     std::string bytes, error;
@@ -109,6 +148,9 @@ Mix_Chunk* AudioClip::Chunk() {
 
 void AudioClip::ReleaseAllChunks() {
     for (AudioClip* clip : LiveClips()) {
+        // A decode under way finishes first: its chunk belongs to the closing device too.
+        if (clip->pending_.valid())
+            if (Mix_Chunk* late = clip->pending_.get().chunk) Mix_FreeChunk(late);
         clip->chunk_.reset();
         clip->decodeFailed_ = false;
     }

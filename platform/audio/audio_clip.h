@@ -1,6 +1,10 @@
 #pragma once
 // AudioClip: a sound file (WAV or Ogg Vorbis) decoded for the mixer. Scene fields hold it as
-// AssetRef<AudioClip>, so it is read the first time a source uses it.
+// AssetRef<AudioClip>, so it is read the first time a source uses it. A long file (a music
+// track) is decoded on a worker thread, so starting one never holds up a frame: its length is
+// known at once from the file's headers, and a sound started meanwhile begins when the
+// samples are ready.
+#include <future>
 #include <memory>
 #include <string>
 
@@ -24,9 +28,14 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     /// Seconds, as decoded for the open device, or read from the file's headers without one.
     double Length() const { return length_; }
 
-    /// The decoded samples for the open device, decoding on first need; null without a device
-    /// or when the file does not decode (logged once).
+    /// The decoded samples for the open device, decoding on first need (and waiting for a
+    /// decode under way); null without a device or when the file does not decode (logged once).
     Mix_Chunk* Chunk();
+    /// True while the worker thread is still decoding; Chunk() would wait.
+    bool Decoding() const;
+
+    /// Files at least this large decode on a worker thread (about 6 s of 22 kHz mono sound).
+    static constexpr size_t kBackgroundDecodeBytes = 256 * 1024;
 
     /// Frees every clip's decoded samples; the device calls it before it closes, so no chunk
     /// outlives the mixer it was made for.
@@ -35,6 +44,9 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   private:
     explicit AudioClip(std::string path) : path_(std::move(path)) {}
     bool Decode(const std::string& bytes, std::string& error);
+    void StartBackgroundDecode(std::string bytes);
+    // Takes the worker's result once it is done (waiting for it), logging a failure.
+    void FinishBackgroundDecode();
 
     struct ChunkFree {
         void operator()(Mix_Chunk* c) const;
@@ -42,6 +54,11 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     std::string path_;
     double length_ = 0;
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk_;
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        std::string error;
+    };
+    std::future<Decoded> pending_;  // valid while a worker decodes
     bool decodeFailed_ = false;  // for the device open now; cleared when it closes
 };
 

@@ -110,6 +110,55 @@ TEST_P(AudioClipTest, OneFileIsDecodedOnceForAllItsUsers) {
     EXPECT_EQ(a, b);
 }
 
+// A music track decodes on a worker thread: it is timed at once from its headers, a sound asked
+// for meanwhile counts as playing and reaches a channel on the first frame after the samples
+// are ready; stopping it before then keeps it silent.
+TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
+    StartEngine(Device::RealTime);
+    ASSERT_TRUE(audio->HasDevice());
+    // 30 s of 22 kHz mono (1.3 MB): converting it to the device's format takes the worker far
+    // longer than the next few lines take here.
+    std::string path = Wav("track.wav", 30.0);
+    ASSERT_GE(fs::file_size(path), AudioClip::kBackgroundDecodeBytes);
+    std::string error;
+    auto clip = AudioClip::LoadAsset(path, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip->Decoding()) << "loading returned before the samples were made";
+    EXPECT_NEAR(clip->Length(), 30.0, 0.01);
+
+    Sound kept = Sound::Start(*clip, 0.5f, false, 0);
+    Sound dropped = Sound::Start(*clip, 1, false, 0);
+    EXPECT_EQ(audio->PlayingCount(), 0) << "nothing reaches a channel before its samples exist";
+    EXPECT_TRUE(kept.IsPlaying(0));
+    dropped.Stop();
+    EXPECT_FALSE(dropped.IsPlaying(0));
+    kept.SetVolume(0.25f);
+
+    ASSERT_TRUE(WaitFor([&] { return !clip->Decoding(); }));
+    Frames(1);
+    EXPECT_TRUE(kept.IsPlaying(0.1));
+    EXPECT_EQ(audio->PlayingCount(), 1) << "only the sound still wanted starts";
+    EXPECT_EQ(PlayingVolumes(), std::vector<int>{32}) << "at the volume set while it waited";
+    ASSERT_NE(clip->Chunk(), nullptr);
+    kept.Stop();
+    EXPECT_EQ(audio->PlayingCount(), 0);
+    for (auto& e : log->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
+}
+
+// Closing the device while a track still decodes takes the late samples back with it.
+TEST_F(AudioTest, DeviceClosingDuringABackgroundDecodeLosesNothing) {
+    StartEngine(Device::RealTime);
+    std::string path = Wav("track.wav", 30.0);
+    std::string error;
+    auto clip = AudioClip::LoadAsset(path, error);
+    ASSERT_TRUE(clip) << error;
+    Sound s = Sound::Start(*clip, 1, true, 0);
+    engine.reset();  // the Audio module closes the mixer now
+    EXPECT_FALSE(clip->Decoding());
+    EXPECT_EQ(clip->Chunk(), nullptr);
+    EXPECT_FALSE(s.IsPlaying(0));
+}
+
 // A clip made without a device outlives devices that open and close around it.
 TEST_F(AudioTest, ClipFollowsTheDeviceOpeningAndClosing) {
     StartEngine(Device::NoModule);
