@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scenegen"))
 
 import catalogue  # noqa: E402
+import hitshape  # noqa: E402
 import scenegen  # noqa: E402
 import svgbox  # noqa: E402
 
@@ -80,8 +81,8 @@ def main(argv):
         items, out = parse_args(argv[1:])
         with open(os.path.join(scenegen.CONTENT, scenegen.MANIFEST), encoding="utf-8") as f:
             manifest = json.load(f)
-        # Copies share their layers' SVGs: measure each file once, not once per copy.
-        svgbox.painted_box = functools.lru_cache(maxsize=None)(svgbox.painted_box)
+        # Copies share their layers' SVGs: trace each file once, not once per copy.
+        hitshape.hit_outlines = functools.lru_cache(maxsize=None)(hitshape.hit_outlines)
         scene = scenegen.build_scene(grow(manifest, items), scenegen.CONTENT)
         scenegen.check_assets(scene, scenegen.CONTENT, {})
     except UsageError as e:

@@ -10,7 +10,7 @@ figure, and its displayed copy lands where it belongs.
 import os
 import re
 
-import svgbox
+import hitshape
 
 CAMERA_Z = -10
 
@@ -33,22 +33,19 @@ def canvas_to_world(canvas, px, py):
     return px / ppu - canvas["width"] / ppu / 2, canvas["height"] / ppu / 2 - py / ppu
 
 
-def layer_collider(content_dir, canvas, svg_path):
-    """A BoxCollider covering the layer's painted box, in the layer object's units."""
-    box, view = svgbox.painted_box(os.path.join(content_dir, svg_path))
-    if box is None:
-        raise ManifestError(f"{svg_path}: paints nothing, so it cannot take taps")
+def layer_colliders(content_dir, canvas, svg_path, offers=True):
+    """PolygonColliders following what the layer paints (hitshape.py), in the layer object's
+    units: one per painted region, its holes kept open. A layer that paints nothing is an error
+    when its item `offers` to come off, and has none otherwise."""
+    outlines, view = hitshape.hit_outlines(os.path.join(content_dir, svg_path))
     if view[2:] != (canvas["width"], canvas["height"]) or view[:2] != (0, 0):
         raise ManifestError(f"{svg_path}: viewBox {view} is not the {canvas['width']}x"
                             f"{canvas['height']} canvas")
-    # Only the canvas shows: a backdrop that runs past its edge is cut to it.
-    x0, y0 = max(box[0], 0), max(box[1], 0)
-    x1, y1 = min(box[2], canvas["width"]), min(box[3], canvas["height"])
-    ax, ay = canvas_to_world(canvas, x0, y0)
-    bx, by = canvas_to_world(canvas, x1, y1)
-    return {"component": "BoxCollider", "fields": {
-        "offset": [_units((ax + bx) / 2), _units((ay + by) / 2)],
-        "size": [_units(bx - ax), _units(ay - by)]}}
+    if not outlines and offers:
+        raise ManifestError(f"{svg_path}: paints nothing, so it cannot take taps")
+    return [{"component": "PolygonCollider", "fields": {
+                "points": [[_units(c) for c in canvas_to_world(canvas, x, y)] for x, y in pts]}}
+            for pts in outlines]
 
 
 def _units(value):
@@ -56,7 +53,14 @@ def _units(value):
     return round(value, 3) + 0.0
 
 
-def item_template(content_dir, canvas, item):
+def takes_taps(item, essential):
+    """Whether the item's layers get hit shapes. An item the manifest marks `collider` offers to
+    come off when touched. One in an essential slot never does, but it still takes the touches
+    on it: a face painted over the back hair must not pass a touch through to the hair."""
+    return bool(item.get("collider", False)) or any(s in essential for s in item["neededSlots"])
+
+
+def item_template(content_dir, canvas, item, essential=()):
     for key in ("name", "neededSlots", "layers", "icon"):
         if key not in item:
             raise ManifestError(f"item {item.get('name', '?')}: no {key!r}")
@@ -70,8 +74,9 @@ def item_template(content_dir, canvas, item):
     for layer in item["layers"]:
         components = [{"component": "SpriteRenderer",
                        "fields": {"sprite": layer["svg"], "sortingOrder": layer["sortingOrder"]}}]
-        if item.get("collider", False):
-            components.append(layer_collider(content_dir, canvas, layer["svg"]))
+        if takes_taps(item, essential):
+            components.extend(layer_colliders(content_dir, canvas, layer["svg"],
+                                              offers=bool(item.get("collider", False))))
         children.append({"name": layer["slot"], "components": components})
     return {"name": item["name"],
             "components": [{"component": "Item", "fields": fields}],
@@ -89,6 +94,7 @@ def framing_marker(group, default_framing):
 def build(manifest, content_dir):
     """(the live "Catalogue" object, the item templates, page paths, default items)."""
     canvas = manifest["canvas"]
+    essential = set(manifest.get("slotsThatCantBeEmpty", []))
     default_framing = manifest["defaultFraming"]
     templates, seen = [], {}
     pages, page_paths, defaults = [], [], []
@@ -106,7 +112,7 @@ def build(manifest, content_dir):
                     raise ManifestError(f"two items are named {name}")
                 if name not in seen:
                     seen[name] = item
-                    templates.append(item_template(content_dir, canvas, item))
+                    templates.append(item_template(content_dir, canvas, item, essential))
                     if item.get("default", False):
                         defaults.append("template:/" + name)
                 item_paths.append("template:/" + name)

@@ -1,11 +1,11 @@
-"""The painted box of an SVG layer, found from its shapes' coordinates.
+"""The painted shapes of an SVG layer, read from its elements without rasterizing anything.
 
 The item art is paths (M, L, H, V, C, S, Q, T, A, Z, absolute or relative), rectangles,
-circles, ellipses, lines and polygons inside groups. A curve lies inside the hull of its
-control points, so the box of every point a shape names, grown by half the widest stroke that
-applies to it, holds everything the shape paints: a slightly generous opaque box, computed
-without rasterizing anything. Shapes inside <defs>, and shapes that paint nothing (no fill and
-no stroke, or opacity 0), do not count.
+circles, ellipses, lines and polygons inside groups. Each shape that paints comes out as an
+Outline: its rings with curves cut into short straight pieces and the groups' transforms
+applied, whether its inside is filled (and by which rule), and how far its stroke reaches.
+Shapes inside <defs>, and shapes that paint nothing (no fill and no stroke, or opacity 0), do
+not count. hitshape.py draws the outlines into a layer's hit shapes.
 """
 
 import math
@@ -17,36 +17,23 @@ SVG_NS = "{http://www.w3.org/2000/svg}"
 _TOKEN = re.compile(r"[A-Za-z]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 # Numbers each command takes per repetition.
 _ARITY = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
+FLATNESS = 2.0  # the longest straight piece a flattened curve is cut into, in viewBox units
+MAX_PIECES = 64  # the most pieces one curve is cut into
 
 
 class SvgError(Exception):
-    """An SVG the box finder cannot read; the message names the file and what is wrong."""
+    """An SVG the reader cannot follow; the message names the file and what is wrong."""
 
 
-class Box:
-    def __init__(self):
-        self.x0 = self.y0 = math.inf
-        self.x1 = self.y1 = -math.inf
-
-    def add(self, x, y, grow=0.0):
-        self.x0 = min(self.x0, x - grow)
-        self.y0 = min(self.y0, y - grow)
-        self.x1 = max(self.x1, x + grow)
-        self.y1 = max(self.y1, y + grow)
-
-    def empty(self):
-        return self.x0 > self.x1
-
-    def as_tuple(self):
-        return (self.x0, self.y0, self.x1, self.y1)
-
-
-def _path_points(d):
-    """Every point a path's data names (end points and control points), absolute."""
+def _path_segments(d):
+    """A path's data as absolute pieces: ("M", p), ("L", p0, p1), ("Q", p0, c, p1),
+    ("C", p0, c1, c2, p1), ("A", p0, rx, ry, degrees, large, sweep, p1) and ("Z", p0, start).
+    S and T become C and Q with their implied control point, the previous one reflected."""
     tokens = _TOKEN.findall(d)
-    points = []
+    out = []
     i, cmd = 0, None
     x = y = sx = sy = 0.0
+    last_c = last_q = None  # the previous curve's last control point, for S and T
     while i < len(tokens):
         if tokens[i].isalpha():
             cmd = tokens[i]
@@ -54,7 +41,9 @@ def _path_points(d):
             if cmd.upper() not in _ARITY:
                 raise ValueError("unknown path command " + repr(cmd))
             if cmd.upper() == "Z":
+                out.append(("Z", (x, y), (sx, sy)))
                 x, y = sx, sy
+                last_c = last_q = None
                 continue
         elif cmd is None:
             raise ValueError("path data does not start with a command")
@@ -68,28 +57,47 @@ def _path_points(d):
         v = [float(a) for a in args]
         i += n
         ox, oy = (x, y) if rel else (0.0, 0.0)
+        p0 = (x, y)
+        c_next = q_next = None
         if up == "H":
             x = v[0] + (x if rel else 0.0)
-            points.append((x, y))
+            out.append(("L", p0, (x, y)))
         elif up == "V":
             y = v[0] + (y if rel else 0.0)
-            points.append((x, y))
+            out.append(("L", p0, (x, y)))
         elif up == "A":
-            # The arc's box: its end points grown by the larger radius is enough here.
-            rx, ry = abs(v[0]), abs(v[1])
-            ex, ey = v[5] + ox, v[6] + oy
-            r = max(rx, ry)
-            for px, py in ((x, y), (ex, ey)):
-                points.extend([(px - r, py - r), (px + r, py + r)])
-            x, y = ex, ey
+            x, y = v[5] + ox, v[6] + oy
+            out.append(("A", p0, abs(v[0]), abs(v[1]), v[2], v[3] != 0, v[4] != 0, (x, y)))
         else:
             pairs = [(v[k] + ox, v[k + 1] + oy) for k in range(0, n, 2)]
-            points.extend(pairs)
             x, y = pairs[-1]
-        if up == "M":
-            sx, sy = x, y
-            cmd = "l" if rel else "L"  # further pairs after a move are lines
-    return points
+            if up == "M":
+                out.append(("M", (x, y)))
+                sx, sy = x, y
+                cmd = "l" if rel else "L"  # further pairs after a move are lines
+            elif up in ("L", "T"):
+                if up == "T":
+                    c = _reflect(last_q, p0)
+                    out.append(("Q", p0, c, (x, y)))
+                    q_next = c
+                else:
+                    out.append(("L", p0, (x, y)))
+            elif up in ("Q", "C"):
+                out.append((up, p0, *pairs))
+                q_next, c_next = (pairs[0], None) if up == "Q" else (None, pairs[1])
+            else:  # S
+                c1 = _reflect(last_c, p0)
+                out.append(("C", p0, c1, *pairs))
+                c_next = pairs[0]
+        last_c, last_q = c_next, q_next
+    return out
+
+
+def _reflect(control, about):
+    """The implied control point of S or T: the previous one mirrored, or the current point."""
+    if control is None:
+        return about
+    return 2 * about[0] - control[0], 2 * about[1] - control[1]
 
 
 def _numbers(text):
@@ -130,27 +138,6 @@ def _apply(m, x, y):
     return a * x + c * y + e, b * x + d * y + f
 
 
-def _shape_points(el, tag):
-    g = el.get
-    if tag == "path":
-        return _path_points(g("d", ""))
-    if tag == "rect":
-        x, y = float(g("x", 0)), float(g("y", 0))
-        w, h = float(g("width", 0)), float(g("height", 0))
-        return [(x, y), (x + w, y + h)]
-    if tag in ("circle", "ellipse"):
-        cx, cy = float(g("cx", 0)), float(g("cy", 0))
-        rx = float(g("r", 0) if tag == "circle" else g("rx", 0))
-        ry = float(g("r", 0) if tag == "circle" else g("ry", 0))
-        return [(cx - rx, cy - ry), (cx + rx, cy + ry)]
-    if tag == "line":
-        return [(float(g("x1", 0)), float(g("y1", 0))), (float(g("x2", 0)), float(g("y2", 0)))]
-    if tag in ("polygon", "polyline"):
-        v = _numbers(g("points", ""))
-        return list(zip(v[0::2], v[1::2]))
-    return []
-
-
 _SHAPES = {"path", "rect", "circle", "ellipse", "line", "polygon", "polyline"}
 
 
@@ -164,9 +151,18 @@ def _style(el):
     return out
 
 
-def painted_box(path):
-    """The painted box of the SVG file at `path` in its viewBox units, as (x0, y0, x1, y1), and
-    the viewBox (x, y, w, h); the box is None when the file paints nothing."""
+class Outline:
+    """One painted shape, flattened: `rings` are lists of points in viewBox units, each with
+    whether it is closed; `fill` says the inside paints (by the even-odd rule when `evenodd`),
+    `half_stroke` how far the stroke reaches either side of the line (0 for none)."""
+
+    def __init__(self, rings, fill, evenodd, half_stroke):
+        self.rings, self.fill, self.evenodd, self.half_stroke = rings, fill, evenodd, half_stroke
+
+
+def painted_outlines(path, flatness=FLATNESS):
+    """Every shape of the SVG file at `path` that paints, as an Outline, curves cut into
+    straight pieces no longer than about `flatness` viewBox units; and the viewBox (x, y, w, h)."""
     try:
         root = ET.parse(path).getroot()
     except (OSError, ET.ParseError) as e:
@@ -176,7 +172,7 @@ def painted_box(path):
     vb = _numbers(root.get("viewBox"))
     if len(vb) != 4:
         vb = [0.0, 0.0, float(root.get("width", 0) or 0), float(root.get("height", 0) or 0)]
-    box = Box()
+    out = []
 
     def visit(el, inherited, m):
         tag = el.tag[len(SVG_NS):] if el.tag.startswith(SVG_NS) else el.tag
@@ -193,12 +189,12 @@ def painted_box(path):
             stroke = (style.get("stroke", "none") != "none" and
                       float(style.get("stroke-opacity", 1)) > 0)
             if fill or stroke:
-                grow = float(style.get("stroke-width", 1)) / 2 if stroke else 0.0
-                for x, y in _shape_points(el, tag):
-                    # The stroke is grown in user space; a scaled group scales it too.
-                    scale = math.sqrt(abs(m[0] * m[3] - m[1] * m[2]))
-                    px, py = _apply(m, x, y)
-                    box.add(px, py, grow * scale)
+                # The stroke is drawn in user space; a scaled group scales it too.
+                scale = math.sqrt(abs(m[0] * m[3] - m[1] * m[2]))
+                half = float(style.get("stroke-width", 1)) / 2 * scale if stroke else 0.0
+                rings = [([_apply(m, x, y) for x, y in pts], closed)
+                         for pts, closed in _shape_rings(el, tag, flatness)]
+                out.append(Outline(rings, fill, style.get("fill-rule") == "evenodd", half))
         for child in el:
             # Opacity does not inherit as a value: a child of a faded group still paints.
             passed = {k: v for k, v in style.items() if k not in ("opacity", "transform")}
@@ -208,4 +204,110 @@ def painted_box(path):
         visit(root, {}, (1.0, 0.0, 0.0, 1.0, 0.0, 0.0))
     except (ValueError, IndexError) as e:
         raise SvgError(f"{path}: {e}") from None
-    return (None if box.empty() else box.as_tuple()), tuple(vb)
+    return out, tuple(vb)
+
+
+def _shape_rings(el, tag, flatness):
+    """A shape's outline in its own units as [(points, closed)]; rounded corners are left out
+    (a rectangle's corners hold its rounding)."""
+    g = el.get
+    if tag == "path":
+        return _flatten(_path_segments(g("d", "")), flatness)
+    if tag == "rect":
+        x, y = float(g("x", 0)), float(g("y", 0))
+        w, h = float(g("width", 0)), float(g("height", 0))
+        return [([(x, y), (x + w, y), (x + w, y + h), (x, y + h)], True)]
+    if tag in ("circle", "ellipse"):
+        cx, cy = float(g("cx", 0)), float(g("cy", 0))
+        rx = float(g("r", 0) if tag == "circle" else g("rx", 0))
+        ry = float(g("r", 0) if tag == "circle" else g("ry", 0))
+        n = _pieces(2 * math.pi * max(rx, ry), flatness, least=8)
+        return [([(cx + rx * math.cos(2 * math.pi * k / n), cy + ry * math.sin(2 * math.pi * k / n))
+                  for k in range(n)], True)]
+    if tag == "line":
+        return [([(float(g("x1", 0)), float(g("y1", 0))),
+                  (float(g("x2", 0)), float(g("y2", 0)))], False)]
+    v = _numbers(g("points", ""))
+    return [(list(zip(v[0::2], v[1::2])), tag == "polygon")]
+
+
+def _pieces(length, flatness, least=1):
+    return max(least, min(MAX_PIECES, math.ceil(length / flatness)))
+
+
+def _flatten(segments, flatness):
+    rings, pts, closed = [], [], False
+
+    def finish():
+        if pts:
+            rings.append((list(pts), closed))
+
+    for seg in segments:
+        kind = seg[0]
+        if kind == "M":
+            finish()
+            pts, closed = [seg[1]], False
+            continue
+        if not pts:
+            # Drawing with no move first starts at the current point: the origin, or after
+            # a Z the start of the subpath it closed.
+            pts = [seg[1]]
+        if kind == "Z":
+            closed = True
+            finish()
+            pts, closed = [], False
+            continue
+        if kind == "L":
+            pts.append(seg[2])
+        elif kind in ("Q", "C"):
+            ctrl = seg[1:]
+            n = _pieces(sum(math.dist(a, b) for a, b in zip(ctrl, ctrl[1:])), flatness)
+            pts.extend(_bezier(ctrl, k / n) for k in range(1, n + 1))
+        else:
+            pts.extend(_arc(*seg[1:], flatness))
+    finish()
+    return rings
+
+
+def _bezier(ctrl, t):
+    # De Casteljau: any degree, exact at the ends.
+    pts = list(ctrl)
+    while len(pts) > 1:
+        pts = [(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t) for a, b in zip(pts, pts[1:])]
+    return pts[0]
+
+
+def _arc(p0, rx, ry, degrees, large, sweep, p1, flatness):
+    """The points of an elliptical arc after p0, up to p1 (SVG's end-point form, radii grown
+    when too small to reach, as renderers do)."""
+    if rx == 0 or ry == 0 or p0 == p1:
+        return [p1]
+    phi = math.radians(degrees)
+    c, s = math.cos(phi), math.sin(phi)
+    dx, dy = (p0[0] - p1[0]) / 2, (p0[1] - p1[1]) / 2
+    x1, y1 = c * dx + s * dy, -s * dx + c * dy
+    grow = (x1 / rx) ** 2 + (y1 / ry) ** 2
+    if grow > 1:
+        rx, ry = rx * math.sqrt(grow), ry * math.sqrt(grow)
+    num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1
+    k = math.sqrt(max(0.0, num / (rx * rx * y1 * y1 + ry * ry * x1 * x1)))
+    if large == sweep:
+        k = -k
+    cx1, cy1 = k * rx * y1 / ry, -k * ry * x1 / rx
+    cx = c * cx1 - s * cy1 + (p0[0] + p1[0]) / 2
+    cy = s * cx1 + c * cy1 + (p0[1] + p1[1]) / 2
+    a0 = math.atan2((y1 - cy1) / ry, (x1 - cx1) / rx)
+    a1 = math.atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx)
+    span = a1 - a0
+    if sweep and span < 0:
+        span += 2 * math.pi
+    elif not sweep and span > 0:
+        span -= 2 * math.pi
+    n = _pieces(abs(span) * max(rx, ry), flatness)
+    pts = []
+    for j in range(1, n + 1):
+        a = a0 + span * j / n
+        ex, ey = rx * math.cos(a), ry * math.sin(a)
+        pts.append((c * ex - s * ey + cx, s * ex + c * ey + cy))
+    pts[-1] = p1
+    return pts
