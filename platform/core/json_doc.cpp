@@ -157,8 +157,12 @@ private:
                 return;
             }
         }
-        // Whole numbers beyond 64 bits are kept as the nearest double.
         double d = 0;
+        if (FastDecimal(start, p_, d)) {
+            node.v.d = d;
+            return;
+        }
+        // Whole numbers beyond 64 bits are kept as the nearest double.
         auto r = std::from_chars(start, p_, d);
         if (r.ec == std::errc::result_out_of_range) {
             if (!negativeExponent) FailAt(start, "number " + std::string(start, static_cast<const char*>(p_)) + " is too large");
@@ -170,6 +174,49 @@ private:
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Most numbers in a scene (coordinates such as 12.345) have few digits: with at most 15
+    // of them and a power of ten up to 22, the mantissa and the power are exact doubles and
+    // one multiplication or division rounds correctly. Anything else goes to the full reader.
+    // The text has been checked against the grammar already.
+    static bool FastDecimal(const char* p, const char* end, double& out) {
+        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        bool negative = *p == '-';
+        if (negative) ++p;
+        uint64_t mantissa = 0;
+        int digits = 0, scale = 0;
+        for (; p != end && IsDigit(*p); ++p) {
+            if (mantissa != 0 || *p != '0') ++digits;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            if (digits > 15) return false;
+        }
+        if (p != end && *p == '.') {
+            for (++p; p != end && IsDigit(*p); ++p) {
+                if (mantissa != 0 || *p != '0') ++digits;
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+                --scale;
+                if (digits > 15) return false;
+            }
+        }
+        if (p != end) {  // an exponent
+            ++p;
+            bool minus = *p == '-';
+            if (*p == '+' || *p == '-') ++p;
+            int e = 0;
+            for (; p != end; ++p) {
+                e = e * 10 + (*p - '0');
+                if (e > 1000) return false;
+            }
+            scale += minus ? -e : e;
+        }
+        if (scale < -22 || scale > 22) return false;
+        double d = static_cast<double>(mantissa);
+        d = scale < 0 ? d / kPow10[-scale] : d * kPow10[scale];
+        out = negative ? -d : d;
+        return true;
+    }
 
     static int Hex(char c) {
         if (c >= '0' && c <= '9') return c - '0';
@@ -405,8 +452,12 @@ bool JsonDoc::Parse(std::string text, std::string& error) {
         return false;
     }
     auto owned = std::make_unique<std::string>(std::move(text));
-    // Roughly one value per 12 bytes in scene files; reserving avoids most regrowth.
-    nodes_.reserve(owned->size() / 12 + 16);
+    // Every value but the first of a list or object follows a comma, so commas plus openings
+    // plus one bound the count (texts may hold either, which only overestimates): the array
+    // is made once, never regrown and copied.
+    size_t bound = 1;
+    for (char c : *owned) bound += c == ',' || c == '[' || c == '{';
+    nodes_.reserve(bound);
     try {
         Parser(owned->data(), owned->size(), nodes_).Document();
         text_ = std::move(owned);

@@ -56,6 +56,9 @@ std::string JsonShort(const JsonValue& j);
 std::string JsonShort(const nlohmann::json& j);
 bool LoadColor(Color& out, const JsonValue& j, std::string& error);
 bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error);
+// Points written as one text, "x,y x,y ..." (commas and/or spaces between numbers, as in an
+// SVG outline): long outlines stay small and quick to read.
+bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& error);
 
 template <class V, class Enable = void>
 struct ValueTraits;  // no traits: the type cannot be a field
@@ -206,6 +209,8 @@ struct ValueTraits<std::vector<X>> {
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
     static bool Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+        if constexpr (std::is_same_v<X, Vec2>)
+            if (j.IsString()) return LoadPointText(out, j.AsString(), e);
         if (!j.IsArray()) return e = "expected a list, got " + JsonShort(j), false;
         std::vector<X> v(j.Size());
         size_t i = 0;

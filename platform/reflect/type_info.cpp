@@ -1,6 +1,8 @@
 #include "platform/reflect/type_info.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -101,6 +103,31 @@ bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error) {
         if (!v.IsNumber()) return error = "expected numbers, got " + JsonShort(j), false;
         out[i++] = static_cast<float>(v.AsDouble());
     }
+    return true;
+}
+
+bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& error) {
+    std::vector<float> numbers;
+    size_t i = 0;
+    auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (i < text.size()) {
+        if (separator(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && !separator(text[end])) ++end;
+        float v = 0;
+        auto r = std::from_chars(text.data() + i, text.data() + end, v);
+        if (r.ec != std::errc() || r.ptr != text.data() + end || !std::isfinite(v))
+            return error = "point text: \"" + std::string(text.substr(i, end - i)) + "\" is not a number", false;
+        numbers.push_back(v);
+        i = end;
+    }
+    if (numbers.size() % 2 != 0)
+        return error = "point text: " + std::to_string(numbers.size()) + " numbers do not make x, y pairs", false;
+    out.resize(numbers.size() / 2);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = {numbers[2 * k], numbers[2 * k + 1]};
     return true;
 }
 

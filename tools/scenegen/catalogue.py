@@ -43,14 +43,26 @@ def layer_colliders(content_dir, canvas, svg_path, offers=True):
                             f"{canvas['height']} canvas")
     if not outlines and offers:
         raise ManifestError(f"{svg_path}: paints nothing, so it cannot take taps")
-    return [{"component": "PolygonCollider", "fields": {
-                "points": [[_units(c) for c in canvas_to_world(canvas, x, y)] for x, y in pts]}}
+    return [{"component": "PolygonCollider", "fields": {"points": point_text(
+                [canvas_to_world(canvas, x, y) for x, y in pts])}}
             for pts in outlines]
 
 
-def _units(value):
-    """World units rounded to a tenth of a canvas pixel, and never a negative zero."""
-    return round(value, 3) + 0.0
+def point_text(points):
+    """An outline in the scene's compact form, "x,y x,y ...": one text instead of a list of
+    pairs, which a 10,000-item catalogue would otherwise read as a million JSON values."""
+    return " ".join(f"{_number(x)},{_number(y)}" for x, y in points)
+
+
+def parse_point_text(text):
+    """The [(x, y)] an outline text holds (for tests and tools)."""
+    return [tuple(float(v) for v in pair.split(",")) for pair in text.split()]
+
+
+def _number(value):
+    """World units rounded to a tenth of a canvas pixel, written short, never a negative zero."""
+    text = f"{round(value, 3) + 0.0:.3f}".rstrip("0").rstrip(".")
+    return "0" if text in ("", "-0") else text
 
 
 def takes_taps(item, essential):

@@ -112,7 +112,7 @@ class Colliders(SvgFiles):
                 self.svg(body, "art.svg")
                 (got,) = catalogue.layer_colliders(self.dir.name, CANVAS, "art.svg")
                 self.assertEqual(got["component"], "PolygonCollider")
-                points = got["fields"]["points"]
+                points = catalogue.parse_point_text(got["fields"]["points"])
                 # Four corners, each within the simplification's reach of the true one.
                 self.assertEqual(len(points), 4)
                 for corner in ((x0, y0), (x0, y1), (x1, y0), (x1, y1)):
@@ -289,7 +289,7 @@ class GeneratedScene(unittest.TestCase):
                     self.assertEqual(bool(shapes), takes)
                     for shape in shapes:
                         self.assertEqual(shape["component"], "PolygonCollider")
-                        points = shape["fields"]["points"]
+                        points = catalogue.parse_point_text(shape["fields"]["points"])
                         self.assertGreaterEqual(len(points), 3)
                         self.assertTrue(all(-3.6 <= x <= 3.6 and -6.4 <= y <= 6.4
                                             for x, y in points))

@@ -59,7 +59,13 @@ nlohmann::json RandomValue(std::mt19937& rng, int depth) {
         case 1: return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
         case 2: return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
         case 3: return std::uniform_int_distribution<uint64_t>(0, UINT64_MAX)(rng);
-        case 4: return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) * std::pow(10.0, std::uniform_int_distribution<int>(-300, 300)(rng));
+        case 4:
+            if (std::uniform_int_distribution<int>(0, 1)(rng)) {
+                // A short decimal, as coordinates are written (12.345, 1.5e-07).
+                double d = std::round(std::uniform_real_distribution<double>(-1e5, 1e5)(rng)) / 1000;
+                return d * std::pow(10.0, std::uniform_int_distribution<int>(-12, 12)(rng));
+            }
+            return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) * std::pow(10.0, std::uniform_int_distribution<int>(-300, 300)(rng));
         case 5: return texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)];
         case 6: {
             nlohmann::json a = nlohmann::json::array();
@@ -121,7 +127,8 @@ TEST(JsonDocTest, ReadsValuesMembersAndTexts) {
 }
 
 TEST(JsonDocTest, NumbersAtTheEdgesOf64Bits) {
-    JsonDoc doc = Parsed("[9223372036854775807, -9223372036854775808, 18446744073709551615, 18446744073709551616, 1e-400, 2.0]");
+    JsonDoc doc = Parsed("[9223372036854775807, -9223372036854775808, 18446744073709551615, 18446744073709551616, 1e-400, 2.0, "
+                         "0.1, -0.0, 123456789012345.6, 1.7976931348623157e308, 4.9e-324, 0.30000000000000004]");
     JsonValue v = doc.Root();
     EXPECT_EQ(v.At(0).AsInt64(), INT64_MAX);
     EXPECT_EQ(v.At(1).AsInt64(), INT64_MIN);
@@ -131,6 +138,14 @@ TEST(JsonDocTest, NumbersAtTheEdgesOf64Bits) {
     EXPECT_EQ(v.At(3).AsDouble(), 18446744073709551616.0);
     EXPECT_EQ(v.At(4).AsDouble(), 0.0) << "too small to tell from zero";
     EXPECT_TRUE(v.At(5).IsFloat());
+    // Decimals come out as the nearest double (as the compiler reads the same literals),
+    // whether they take the short path or the full reader.
+    EXPECT_EQ(v.At(6).AsDouble(), 0.1);
+    EXPECT_TRUE(std::signbit(v.At(7).AsDouble()));
+    EXPECT_EQ(v.At(8).AsDouble(), 123456789012345.6);
+    EXPECT_EQ(v.At(9).AsDouble(), 1.7976931348623157e308);
+    EXPECT_EQ(v.At(10).AsDouble(), 4.9e-324);
+    EXPECT_EQ(v.At(11).AsDouble(), 0.30000000000000004);
 }
 
 struct BadJson {

@@ -197,6 +197,9 @@ TEST(Physics2D, SceneFilesPlaceCollidersAndSetTheirFields) {
           {"component": "BoxCollider", "fields": {"size": [20, 10], "offset": [5, 0]}},
           {"component": "CircleCollider", "enabled": false, "fields": {"radius": 30}},
           {"component": "PolygonCollider", "fields": {"points": [[0, 0], [10, 0], [0, 10]], "offset": [-20, -20]}}
+        ]},
+        {"name": "Scarf", "position": [300, 0], "components": [
+          {"component": "PolygonCollider", "fields": {"points": "0,0 10,0\n 10 , 10,-0.5e1, 5"}}
         ]}
       ],
       "templates": [
@@ -212,6 +215,9 @@ TEST(Physics2D, SceneFilesPlaceCollidersAndSetTheirFields) {
               std::vector<std::string>{"Hat.PolygonCollider"});
     EXPECT_TRUE(Physics2D::OverlapPointAll(e, {100, 75}).empty())
         << "the circle is disabled, the template never counts";
+    // The outline written as one text: commas and spaces alike, numbers as JSON writes them.
+    auto* scarf = e.FindObject("Scarf")->GetComponent<PolygonCollider>();
+    EXPECT_EQ(scarf->points, (std::vector<Vec2>{{0, 0}, {10, 0}, {10, 10}, {-5, 5}}));
 
     // Kinds first, fields after: a file with an unknown kind never reaches its fields.
     struct Bad {
@@ -226,6 +232,11 @@ TEST(Physics2D, SceneFilesPlaceCollidersAndSetTheirFields) {
          "field \"points\": entry 1:"},
         {R"({"component": "BoxCollider", "fields": {"size": 3}})",
          "field \"size\": expected a list of 2 numbers"},
+        {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1,0 1"}})",
+         "field \"points\": point text: 5 numbers do not make x, y pairs"},
+        {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1,x"}})",
+         "field \"points\": point text: \"x\" is not a number"},
+        {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1e99,0"}})", "\"1e99\" is not a number"},
     };
     for (auto& b : bad) {
         std::string badPath = (dir / "bad.json").string();
