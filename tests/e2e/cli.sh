@@ -2,28 +2,23 @@
 # The program's front door: flags, exit statuses, --check, the log file, a headless run.
 # usage: cli.sh DRESSUP_BINARY SOURCE_DIR
 set -u
-bin=$1
-src=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/common.sh"
+e2e_init "$@"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fails=0
 expect_status() {  # expected-status description command...
   local want=$1 what=$2
   shift 2
   "$@" >"$tmp/out" 2>&1
   local got=$?
   if [ "$got" != "$want" ]; then
-    echo "FAIL: $what: exit $got, wanted $want"
+    fail "$what: exit $got, wanted $want"
     sed 's/^/    /' "$tmp/out" | head -20
-    fails=$((fails + 1))
   fi
 }
 expect_output() {  # text description
   if ! grep -qF -- "$1" "$tmp/out"; then
-    echo "FAIL: $2: output lacks '$1'"
+    fail "$2: output lacks '$1'"
     sed 's/^/    /' "$tmp/out" | head -20
-    fails=$((fails + 1))
   fi
 }
 
@@ -55,46 +50,46 @@ JSON
 expect_status 1 "--check on a scene with invalid settings" "$bin" --check "$tmp/invalid.json"
 expect_output "A null element found in array items in ItemGroup on object Catalogue. Make sure you set up the links to all array elemens in Inspector" "null element line"
 expect_output "neededSlots array empty in Item on object Hat. Make sure you have filled the array in Inspector" "empty array line"
-if [ "$(grep -c "neededSlots array empty" "$tmp/out")" != 1 ]; then echo "FAIL: a --check line is printed twice"; fails=$((fails + 1)); fi
+if [ "$(grep -c "neededSlots array empty" "$tmp/out")" != 1 ]; then fail "a --check line is printed twice"; fi
 expect_status 1 "running a broken scene" "$bin" --headless --frames 200 --scene "$tmp/broken.json" --log "$tmp/broken.log"
-if grep -q "demo running" "$tmp/broken.log"; then echo "FAIL: a broken scene ran"; fails=$((fails + 1)); fi
+if grep -q "demo running" "$tmp/broken.log"; then fail "a broken scene ran"; fi
 if ! grep -qP '^error\t\[scene\] .*expected a number' "$tmp/broken.log"; then
-  echo "FAIL: the log file lacks the scene error line"; fails=$((fails + 1))
+  fail "the log file lacks the scene error line"
 fi
 
 # A headless run of the demo for 2.5 s of game time, with its log in a file.
 expect_status 0 "headless demo run" "$bin" --headless --frames 150 --dt 0.0166667 --scene "$demo" \
   --log "$tmp/run.log" --data-dir "$tmp/data"
 if ! grep -qP '^info\t\[demo\] demo running, second 2$' "$tmp/run.log"; then
-  echo "FAIL: the demo's routine did not tick twice"; sed 's/^/    /' "$tmp/run.log" | head; fails=$((fails + 1))
+  fail "the demo's routine did not tick twice"; sed 's/^/    /' "$tmp/run.log" | head
 fi
-if grep -q "second 3" "$tmp/run.log"; then echo "FAIL: ran longer than 150 frames"; fails=$((fails + 1)); fi
-[ -f "$tmp/data/prefs.json" ] || { echo "FAIL: quitting did not flush the preference store"; fails=$((fails + 1)); }
+if grep -q "second 3" "$tmp/run.log"; then fail "ran longer than 150 frames"; fi
+[ -f "$tmp/data/prefs.json" ] || fail "quitting did not flush the preference store"
 
 # A malformed replay file is an error naming the line; nothing runs.
 printf '{"frame": 1, "kind": "mouse_down", "x": 1, "y": 2}\n{"frame": 2, "kind": "jump"}\n' >"$tmp/bad.jsonl"
 expect_status 1 "a malformed replay file" "$bin" --headless --frames 5 --scene "$demo" --replay "$tmp/bad.jsonl" \
   --log "$tmp/replay.log"
 if ! grep -qF "$tmp/bad.jsonl:2:" "$tmp/replay.log"; then
-  echo "FAIL: the replay error does not name line 2"; sed 's/^/    /' "$tmp/replay.log"; fails=$((fails + 1))
+  fail "the replay error does not name line 2"; sed 's/^/    /' "$tmp/replay.log"
 fi
-if grep -q "demo running" "$tmp/replay.log"; then echo "FAIL: ran despite a bad replay"; fails=$((fails + 1)); fi
+if grep -q "demo running" "$tmp/replay.log"; then fail "ran despite a bad replay"; fi
 
 # --screenshot writes a PNG of the last frame.
 expect_status 0 "--screenshot" "$bin" --headless --frames 3 --scene "$demo" --screenshot "$tmp/shot.png" --data-dir "$tmp/data"
 if [ "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
-  echo "FAIL: --screenshot did not write a PNG"; fails=$((fails + 1))
+  fail "--screenshot did not write a PNG"
 fi
 
 # Without a display the program says so in one line and plays the scripted headless session.
 (unset DISPLAY WAYLAND_DISPLAY; "$bin" >"$tmp/out" 2>/dev/null)
 st=$?
 if [ "$st" != 0 ] || [ "$(head -1 "$tmp/out")" != "dressup: no display found, so playing the headless demo session instead" ]; then
-  echo "FAIL: no-display start (exit $st)"; sed 's/^/    /' "$tmp/out"; fails=$((fails + 1))
+  fail "no-display start (exit $st)"; sed 's/^/    /' "$tmp/out"
 fi
 shots=$(grep -c '\.png$' "$tmp/out")
-for p in $(grep '\.png$' "$tmp/out"); do [ -s "$p" ] || { echo "FAIL: $p missing"; fails=$((fails + 1)); }; done
-[ "$shots" -ge 2 ] || { echo "FAIL: the demo session printed $shots screenshot paths"; fails=$((fails + 1)); }
+for p in $(grep '\.png$' "$tmp/out"); do [ -s "$p" ] || fail "$p missing"; done
+[ "$shots" -ge 2 ] || fail "the demo session printed $shots screenshot paths"
 rm -rf "$(dirname "$(grep -m1 '\.png$' "$tmp/out")")"
 
 [ "$fails" = 0 ] && echo "cli: all good"

@@ -3,12 +3,9 @@
 # the status popup, P saves a PNG, the exit button quits.
 # usage: main_controls.sh DRESSUP_BINARY SOURCE_DIR
 set -u
-bin=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/common.sh"
+e2e_init "$@"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
 cat >"$tmp/session.jsonl" <<'JSONL'
 {"frame": 40, "kind": "click_object", "object": "/Canvas/TopBar/ScreenshotButton"}
@@ -40,36 +37,14 @@ cat >"$tmp/tap.jsonl" <<'JSONL'
 JSONL
 "$bin" --headless --frames 140 --data-dir "$tmp/tap" --replay "$tmp/tap.jsonl" --screenshot "$tmp/tap.png" >/dev/null 2>&1
 "$bin" --headless --frames 140 --data-dir "$tmp/plain" --screenshot "$tmp/plain.png" >/dev/null 2>&1
-grep -q TeeHeart "$tmp/tap/DressUpSaveData" && fail "yes in the question popup did not take the T-shirt off"
+# The default shirt is never in the save file, so only the unequip that yes does writes one.
+if [ ! -f "$tmp/tap/DressUpSaveData" ] || grep -q TeeHeart "$tmp/tap/DressUpSaveData"; then
+  fail "yes in the question popup did not take the T-shirt off"
+fi
 # The question popup dims the whole screen: a corner of the wall must look as it does untouched.
-python3 - "$tmp/tap.png" "$tmp/plain.png" <<'PY' || fail "a second question popup opened after the same-frame click"
-import sys, zlib, struct
-def pixel(path, x, y):
-    data = open(path, 'rb').read()
-    pos, w, idat = 8, 0, b''
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
-            bpp = {2: 3, 6: 4}[ctype]
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw, stride, prev, rows = zlib.decompress(idat), w * bpp, bytearray(w * bpp), []
-    for r in range(y + 1):
-        f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)][f]
-            line[i] = (line[i] + pred) & 255
-        prev = line
-    return tuple(prev[x * bpp:x * bpp + 3])
-a, b = pixel(sys.argv[1], 700, 780), pixel(sys.argv[2], 700, 780)
-sys.exit(0 if max(abs(i - j) for i, j in zip(a, b)) <= 8 else 1)
-PY
+if ! off=$(png same "$tmp/tap.png" "$tmp/plain.png" 700,780 --tolerance 8); then
+  fail "a second question popup opened after the same-frame click: $off"
+fi
 
 [ "$fails" = 0 ] && echo "main_controls: all good"
 exit "$fails"
