@@ -25,6 +25,7 @@
 
 #include "app/app.h"
 #include "app/registry.h"
+#include "bench/engine_startup.h"
 #include "bench/fresh_process.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
@@ -42,8 +43,7 @@ using namespace platform;
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
-const std::string kContent = std::string(DRESSUP_SOURCE_DIR) + "/content";
-const std::string kMainScene = kContent + "/scenes/main.json";
+using bench_support::kMainScene;
 
 struct Draw {
     std::string file;
@@ -68,27 +68,12 @@ void AddSprite(const SpritePtr& sprite, std::optional<Rect> screen, std::vector<
 
 // The first frame's pictures, from one real start-up of the main scene; empty with `error`.
 std::vector<Draw> FirstFramePictures(std::string& error) {
-    char pattern[] = "/tmp/dressup_bare-XXXXXX";
-    std::string data = mkdtemp(pattern) ? pattern : "";
+    bench_support::DataFolder data;
     std::vector<Draw> out;
     {
-        app::AppOptions o;
-        o.headless = true;
-        EngineConfig cfg;
-        cfg.contentDir = kContent;
-        cfg.dataDir = data;
-        cfg.launchUrls = false;
-        cfg.urlLogPath = data + "/urls.log";
-        cfg.fixedDeltaTime = 1.0 / 60.0;
-        Engine engine(cfg);
-        if (!app::InstallPlatformModules(engine, o, LoadProductInfo(kContent), error)) return {};
-        SceneLoadResult r = engine.LoadScene(kMainScene);
-        if (!r.ok) {
-            error = "[scene] " + kMainScene + ": " +
-                    (r.errors.empty() ? "cannot load" : r.errors.front());
-            return {};
-        }
-        engine.Step();
+        auto started = bench_support::StartUp(kMainScene, true, data.path, error);
+        if (!started) return {};
+        Engine& engine = *started;
         for (Camera* c : engine.FindComponents<Camera>())
             if (auto& m = c->BackgroundMaterial())
                 for (auto& name : m->TextureNames())
@@ -98,8 +83,6 @@ std::vector<Draw> FirstFramePictures(std::string& error) {
         for (UiImage* i : engine.FindComponents<UiImage>())
             AddSprite(i->DrawnSprite(), engine.ScreenRectOf(i->Object()), out);
     }
-    std::error_code ec;
-    fs::remove_all(data, ec);
     if (out.empty()) error = "[render] the main scene's first frame drew no pictures";
     return out;
 }
@@ -257,6 +240,8 @@ int main(int argc, char** argv) {
     }
     app::RegisterAllComponents();
     Log::SetTerminalEnabled(false);
+    if (bench_support::IsEngineChild(argc, argv)) bench_support::EngineChild(argc, argv);
+
     std::string error;
     gDraws = FirstFramePictures(error);
     if (gDraws.empty()) {
@@ -278,6 +263,19 @@ int main(int argc, char** argv) {
                                      [window](benchmark::State& s) { BareFirstFrameBench(s, window); })
             ->Unit(benchmark::kMillisecond);
     };
+    // The game's own start-up of the main scene against this one, in turns: the ratio counter
+    // is the figure.
+    auto paired = [](const char* name, bool window) {
+        benchmark::RegisterBenchmark(name, [window](benchmark::State& s) {
+            bench_support::PairedFresh(s, {"--fresh-child", gList, window ? "window" : "headless"},
+                                       bench_support::EngineChildArgs(kMainScene, !window), "bare");
+        })
+            ->UseManualTime()
+            ->Iterations(7)
+            ->Unit(benchmark::kMillisecond);
+    };
+    paired("Paired/MainScene_vs_Bare/Headless", false);
+    if (HaveDisplay()) paired("Paired/MainScene_vs_Bare/Window", true);
     add("Headless", false);
     if (HaveDisplay()) add("Window", true);
     benchmark::Initialize(&argc, argv);

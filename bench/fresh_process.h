@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -70,6 +71,37 @@ inline void ReportReady(int argc, char** argv) {
     ssize_t n;
     do n = write(fd, &byte, 1);
     while (n < 0 && errno == EINTR);
+}
+
+// Two kinds of start-up timed in turns (the order swapped every round, so a machine that
+// speeds up or slows down meanwhile weighs on both alike). The iteration time is B's; the
+// counters give A's mean, B over A, and both peaks.
+template <class State>
+void PairedFresh(State& state, const std::vector<std::string>& a, const std::vector<std::string>& b,
+                 const std::string& aName) {
+    double sumA = 0, sumB = 0;
+    long peakA = 0, peakB = 0;
+    int round = 0;
+    for (auto _ : state) {
+        FreshRun runA, runB;
+        std::string error;
+        bool ok = round++ % 2 == 0 ? RunFresh(a, runA, error) && RunFresh(b, runB, error)
+                                   : RunFresh(b, runB, error) && RunFresh(a, runA, error);
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(runB.ms / 1000.0);
+        sumA += runA.ms;
+        sumB += runB.ms;
+        peakA = std::max(peakA, runA.peakKiB);
+        peakB = std::max(peakB, runB.peakKiB);
+    }
+    if (round == 0 || sumA <= 0) return;
+    state.counters[aName + "_ms"] = sumA / round;
+    state.counters["ratio"] = sumB / sumA;
+    state.counters[aName + "_peak_kib"] = static_cast<double>(peakA);
+    state.counters["peak_kib"] = static_cast<double>(peakB);
 }
 
 }  // namespace bench_support

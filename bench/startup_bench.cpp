@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/engine_startup.h"
 #include "bench/fresh_process.h"
 #include "app/registry.h"
 #include "platform/core/log.h"
@@ -33,52 +34,11 @@ using namespace platform;
 
 namespace {
 
-const std::string kContent = std::string(DRESSUP_SOURCE_DIR) + "/content";
-const std::string kMainScene = kContent + "/scenes/main.json";
+using bench_support::DataFolder;
+using bench_support::kContent;
+using bench_support::kMainScene;
+using bench_support::StartUp;
 const std::string kCatalogueScene = "/tmp/dressup_catalogue/main_10000.json";
-
-// A first run each time: no saved outfit or preferences carried from the last iteration.
-struct DataFolder {
-    std::string path;
-    DataFolder() {
-        char pattern[] = "/tmp/dressup_startup-XXXXXX";
-        if (mkdtemp(pattern)) path = pattern;
-    }
-    ~DataFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
-// Everything up to and including the first frame; false with `error` on any failure.
-std::unique_ptr<Engine> StartUp(const std::string& scene, bool headless, const std::string& dataDir,
-                                std::string& error) {
-    app::AppOptions o;
-    o.headless = headless;
-    o.width = 720;
-    o.height = 1280;
-    ProductInfo product = LoadProductInfo(kContent);
-    EngineConfig cfg;
-    cfg.contentDir = kContent;
-    cfg.dataDir = dataDir;
-    cfg.launchUrls = false;
-    cfg.urlLogPath = dataDir + "/urls.log";
-    cfg.fixedDeltaTime = 1.0 / 60.0;
-    auto engine = std::make_unique<Engine>(cfg);
-    if (!app::InstallPlatformModules(*engine, o, product, error)) return nullptr;
-    SceneLoadResult r = engine->LoadScene(scene);
-    if (!r.ok) {
-        error = "[scene] " + scene + ": " + (r.errors.empty() ? "cannot load" : r.errors.front());
-        return nullptr;
-    }
-    engine->Step();
-    auto* renderer = engine->GetModule<Renderer>();
-    if (!renderer || renderer->FramesDrawn() == 0) {
-        error = "[render] the first Step drew no frame";
-        return nullptr;
-    }
-    return engine;
-}
 
 // Start-ups in new processes: the time of each is the iteration's time.
 void Fresh(benchmark::State& state, const std::string& scene, bool headless) {
@@ -91,7 +51,7 @@ void Fresh(benchmark::State& state, const std::string& scene, bool headless) {
     for (auto _ : state) {
         bench_support::FreshRun run;
         std::string error;
-        if (!bench_support::RunFresh({"--fresh-child", scene, headless ? "headless" : "window"}, run, error)) {
+        if (!bench_support::RunFresh(bench_support::EngineChildArgs(scene, headless), run, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -180,18 +140,7 @@ bool HaveDisplay() {
 int main(int argc, char** argv) {
     app::RegisterAllComponents();
     Log::SetTerminalEnabled(false);
-    if (argc == 5 && std::strcmp(argv[1], "--fresh-child") == 0) {
-        DataFolder data;
-        std::string error;
-        auto engine = StartUp(argv[2], std::strcmp(argv[3], "headless") == 0, data.path, error);
-        if (engine) bench_support::ReportReady(argc, argv);
-        else std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
-        // Straight out: tearing the engine down is not part of the start-up.
-        std::fflush(nullptr);
-        std::error_code ec;
-        fs::remove_all(data.path, ec);
-        _exit(engine ? 0 : 1);
-    }
+    if (bench_support::IsEngineChild(argc, argv)) bench_support::EngineChild(argc, argv);
     constexpr int kFreshRuns = 7;
     auto fresh = [](const char* name, std::string scene, bool headless) {
         benchmark::RegisterBenchmark(name, [scene, headless](benchmark::State& s) { Fresh(s, scene, headless); })
@@ -199,6 +148,21 @@ int main(int argc, char** argv) {
             ->Iterations(kFreshRuns)
             ->Unit(benchmark::kMillisecond);
     };
+    // The catalogue against the main scene, in turns: the ratio counter is the figure.
+    auto paired = [](const char* name, bool headless) {
+        benchmark::RegisterBenchmark(name, [headless](benchmark::State& s) {
+            std::error_code ec;
+            if (!fs::exists(kCatalogueScene, ec))
+                return s.SkipWithError((kCatalogueScene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
+            bench_support::PairedFresh(s, bench_support::EngineChildArgs(kMainScene, headless),
+                                       bench_support::EngineChildArgs(kCatalogueScene, headless), "main");
+        })
+            ->UseManualTime()
+            ->Iterations(kFreshRuns)
+            ->Unit(benchmark::kMillisecond);
+    };
+    paired("Paired/Catalogue10000_vs_MainScene/Headless", true);
+    if (HaveDisplay()) paired("Paired/Catalogue10000_vs_MainScene/Window", false);
     fresh("Fresh/MainScene/Headless", kMainScene, true);
     fresh("Fresh/Catalogue10000/Headless", kCatalogueScene, true);
     if (HaveDisplay()) {

@@ -41,6 +41,52 @@ constexpr auto kPlain = [] {
     return plain;
 }();
 
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Most numbers in a scene (coordinates such as 12.345) have few digits: with at most 15
+// of them and a power of ten up to 22, the mantissa and the power are exact doubles and
+// one multiplication or division rounds correctly. Anything else goes to the full reader.
+// The text has been checked against the grammar already.
+bool FastDecimal(const char* p, const char* end, double& out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    for (; p != end && IsDigitChar(*p); ++p) {
+        if (mantissa != 0 || *p != '0') ++digits;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        if (digits > 15) return false;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && IsDigitChar(*p); ++p) {
+            if (mantissa != 0 || *p != '0') ++digits;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            --scale;
+            if (digits > 15) return false;
+        }
+    }
+    if (p != end) {  // an exponent
+        ++p;
+        bool minus = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        int e = 0;
+        for (; p != end; ++p) {
+            e = e * 10 + (*p - '0');
+            if (e > 1000) return false;
+        }
+        scale += minus ? -e : e;
+    }
+    if (scale < -22 || scale > 22) return false;
+    double d = static_cast<double>(mantissa);
+    d = scale < 0 ? d / kPow10[-scale] : d * kPow10[scale];
+    out = negative ? -d : d;
+    return true;
+}
+
+
 class Parser {
 public:
     Parser(char* text, size_t size, std::vector<JsonNode>& nodes)
@@ -174,49 +220,6 @@ private:
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    // Most numbers in a scene (coordinates such as 12.345) have few digits: with at most 15
-    // of them and a power of ten up to 22, the mantissa and the power are exact doubles and
-    // one multiplication or division rounds correctly. Anything else goes to the full reader.
-    // The text has been checked against the grammar already.
-    static bool FastDecimal(const char* p, const char* end, double& out) {
-        static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        bool negative = *p == '-';
-        if (negative) ++p;
-        uint64_t mantissa = 0;
-        int digits = 0, scale = 0;
-        for (; p != end && IsDigit(*p); ++p) {
-            if (mantissa != 0 || *p != '0') ++digits;
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            if (digits > 15) return false;
-        }
-        if (p != end && *p == '.') {
-            for (++p; p != end && IsDigit(*p); ++p) {
-                if (mantissa != 0 || *p != '0') ++digits;
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-                --scale;
-                if (digits > 15) return false;
-            }
-        }
-        if (p != end) {  // an exponent
-            ++p;
-            bool minus = *p == '-';
-            if (*p == '+' || *p == '-') ++p;
-            int e = 0;
-            for (; p != end; ++p) {
-                e = e * 10 + (*p - '0');
-                if (e > 1000) return false;
-            }
-            scale += minus ? -e : e;
-        }
-        if (scale < -22 || scale > 22) return false;
-        double d = static_cast<double>(mantissa);
-        d = scale < 0 ? d / kPow10[-scale] : d * kPow10[scale];
-        out = negative ? -d : d;
-        return true;
-    }
 
     static int Hex(char c) {
         if (c >= '0' && c <= '9') return c - '0';
@@ -522,6 +525,32 @@ nlohmann::json JsonValue::ToTree() const {
         }
     }
     return nullptr;
+}
+
+bool ReadJsonNumber(std::string_view text, double& out) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    // The grammar first: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    const char* q = p;
+    if (q != end && *q == '-') ++q;
+    if (q == end || !IsDigitChar(*q)) return false;
+    if (*q == '0') ++q;
+    else while (q != end && IsDigitChar(*q)) ++q;
+    if (q != end && *q == '.') {
+        ++q;
+        if (q == end || !IsDigitChar(*q)) return false;
+        while (q != end && IsDigitChar(*q)) ++q;
+    }
+    if (q != end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        if (q == end || !IsDigitChar(*q)) return false;
+        while (q != end && IsDigitChar(*q)) ++q;
+    }
+    if (q != end) return false;
+    if (FastDecimal(p, end, out)) return true;
+    auto r = std::from_chars(p, end, out);
+    return r.ec == std::errc() && r.ptr == end;
 }
 
 std::string JsonValue::Dump() const { return *this ? ToTree().dump() : std::string(); }

@@ -117,6 +117,10 @@ private:
     uint32_t index_ = 0;
 };
 
+// Reads one number spelled as JSON spells it (no sign "+", no bare ".5"); false for anything
+// else, or a number too large for a double.
+bool ReadJsonNumber(std::string_view text, double& out);
+
 // Owns the parsed document. Moving it keeps the values taken from it valid.
 class JsonDoc {
 public:

@@ -108,6 +108,7 @@ bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error) {
 
 bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& error) {
     std::vector<float> numbers;
+    numbers.reserve(text.size() / 5);  // "1.23," is about the shortest a coordinate takes
     size_t i = 0;
     auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (i < text.size()) {
@@ -117,11 +118,13 @@ bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& e
         }
         size_t end = i;
         while (end < text.size() && !separator(text[end])) ++end;
-        float v = 0;
-        auto r = std::from_chars(text.data() + i, text.data() + end, v);
-        if (r.ec != std::errc() || r.ptr != text.data() + end || !std::isfinite(v))
-            return error = "point text: \"" + std::string(text.substr(i, end - i)) + "\" is not a number", false;
-        numbers.push_back(v);
+        double v = 0;
+        std::string_view token = text.substr(i, end - i);
+        bool ok = ReadJsonNumber(token, v);
+        float f = static_cast<float>(v);
+        if (!ok || !std::isfinite(f))
+            return error = "point text: \"" + std::string(token) + "\" is not a number", false;
+        numbers.push_back(f);
         i = end;
     }
     if (numbers.size() % 2 != 0)
