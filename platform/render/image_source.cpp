@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,11 @@ namespace {
 constexpr float kGrowLimit = 1.25f;
 constexpr float kShrinkLimit = 2.0f;
 constexpr size_t kMaxRastersPerImage = 4;
+// A raster this much larger than needed counts as made for the size (no settling needed).
+constexpr float kSettledLimit = 1.1f;
+
+uint64_t gDrawPass = 1;
+bool gSettleWanted = false;
 // The longest raster side; a sprite zoomed beyond it is drawn scaled up.
 constexpr float kMaxRasterSide = 4096;
 // The longest side of the whole image at a scale, of which only the opaque box is decoded:
@@ -500,8 +506,32 @@ std::shared_ptr<const Raster> ImageSource::Keep(std::shared_ptr<const Raster> r)
                                        [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
         rasters_.erase(oldest);
     }
-    rasters_.push_back({r, ++useClock_});
+    rasters_.push_back({r, ++useClock_, gDrawPass});
     return r;
+}
+
+void ImageSource::BeginDrawPass() {
+    ++gDrawPass;
+}
+
+bool ImageSource::TakeSettleRequest() {
+    return std::exchange(gSettleWanted, false);
+}
+
+bool ImageSource::SteadyScale(float scale) {
+    auto same = [scale](float s) { return std::fabs(s - scale) <= scale * 0.001f; };
+    for (Request& r : recent_) {
+        if (!same(r.scale)) continue;
+        if (r.pass != gDrawPass) {  // the first ask in this pass decides for all of it
+            r.steady = r.pass + 1 == gDrawPass;
+            r.pass = gDrawPass;
+        }
+        return r.steady;
+    }
+    Request fresh{scale, gDrawPass, false};
+    if (recent_.size() < kMaxRastersPerImage) recent_.push_back(fresh);
+    else *std::min_element(recent_.begin(), recent_.end(), [](auto& a, auto& b) { return a.pass < b.pass; }) = fresh;
+    return false;
 }
 
 std::shared_ptr<const Raster> ImageSource::Rasterize(float scale) {
@@ -636,9 +666,20 @@ std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
             if (!down || r > down->raster->scale) down = &slot;
         }
     }
+    bool steady = SteadyScale(scale);
     if (Slot* hit = up ? up : down) {
-        hit->lastUse = useClock_;
-        return hit->raster;
+        float ratio = hit->raster->scale / scale;
+        bool close = ratio >= 0.999f && ratio <= kSettledLimit;
+        // Every kept raster shows in this pass: making another would push one out that is
+        // needed now, so the stand-in stays.
+        bool roomy = rasters_.size() < kMaxRastersPerImage ||
+                     std::any_of(rasters_.begin(), rasters_.end(), [](auto& s) { return s.lastPass != gDrawPass; });
+        if (close || !steady || !roomy) {
+            hit->lastUse = useClock_;
+            hit->lastPass = gDrawPass;
+            if (!close && roomy) gSettleWanted = true;
+            return hit->raster;
+        }
     }
     return frame_ && opaqueBox_ ? RasterizeBox(scale) : Rasterize(scale);
 }

@@ -81,13 +81,29 @@ class ImageSource {
     // The rasters kept now (an SVG's size buckets), oldest first.
     std::vector<std::shared_ptr<const Raster>> Rasters() const;
 
+    // While the zoom moves, a raster up to twice the size needed (or a little small) stands
+    // in, so a camera glide does not rasterize every frame. Scaled like that, thin lines and
+    // outlines come out uneven; so once a size is asked for in two frames running it gets a
+    // raster of its own. The renderer counts its frames here, and asks after each whether a
+    // stand-in was shown, to draw once more when the zoom has come to rest.
+    static void BeginDrawPass();
+    static bool TakeSettleRequest();
+
     ImageSource(std::string fullPath, std::string displayPath);
 
   private:
     struct Slot {
         std::shared_ptr<const Raster> raster;
         uint64_t lastUse = 0;
+        uint64_t lastPass = 0;  // the draw pass that last used it
     };
+    struct Request {
+        float scale = 0;
+        uint64_t pass = 0;    // the last pass that asked for it
+        bool steady = false;  // asked for in the pass before that one too
+    };
+    // Whether `scale` was asked for in the previous pass too; records this request.
+    bool SteadyScale(float scale);
     bool Prepare();
     void Fail(const std::string& reason);
     std::shared_ptr<const Raster> Rasterize(float scale);
@@ -107,6 +123,7 @@ class ImageSource {
     float boxMargin_ = 0;                    // nominal pixels decoded around it
     std::vector<Slot> rasters_;
     uint64_t useClock_ = 0;
+    std::vector<Request> recent_;  // the last few sizes asked for, by pass
 };
 
 // Textures made from rasters on one SDL_Renderer, kept while their raster lives.

@@ -216,10 +216,12 @@ void Renderer::DrawFrame() {
     // Read first: a change made while drawing is drawn next frame.
     uint64_t change = engine_.ChangeCount();
     SDL_SetRenderTarget(sdl_, frame_);
+    ImageSource::BeginDrawPass();
     DrawScene({frameWidth_, frameHeight_, 1.f}, true);
     drawnChange_ = change;
     haveFrame_ = true;
-    redraw_ = false;
+    // A picture drawn from a stand-in raster is drawn again once the zoom has settled.
+    redraw_ = ImageSource::TakeSettleRequest();
     needPresent_ = true;
     ++framesDrawn_;
 }

@@ -205,6 +205,37 @@ TEST_F(DrawTest, SvgIsRasterizedAtTheSizeItIsDrawn) {
     EXPECT_EQ(image.Rasters()[2]->fullWidth, 200);
 }
 
+// While the zoom moves, a bigger raster stands in; once it rests, the next frame is drawn from a
+// raster made for the size, and then nothing more is drawn until something changes.
+TEST_F(DrawTest, ARestingZoomGetsARasterOfItsOwnSize) {
+    Camera* camera = AddCamera("Main Camera", 0.5f);
+    SpriteRenderer* r = AddSprite("S", WriteSquareSvg("art/sq.svg", 50, "red"));
+    ImageSource& image = r->GetSprite()->Source();
+    Step();
+    // Zoomed in, an SVG is first measured at its own size, then drawn at the zoom's.
+    size_t kept = image.Rasters().size();
+    ASSERT_GE(kept, 1u);
+    EXPECT_EQ(image.Rasters().back()->fullWidth, 100);
+
+    // A glide out: each frame a new size, each served by the 100 px raster.
+    for (float ortho : {0.6f, 0.7f, 0.8f}) {
+        camera->SetOrthographicSize(ortho);
+        Step();
+        EXPECT_EQ(image.Rasters().size(), kept) << ortho;
+    }
+    int drawn = renderer_->FramesDrawn();
+    Step();  // nothing changed, but the last frame showed a stand-in
+    EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1);
+    ASSERT_EQ(image.Rasters().size(), kept + 1);
+    EXPECT_EQ(image.Rasters().back()->fullWidth, 63);  // 50 px at 1 / 0.8
+    EXPECT_TRUE(SameColor(At(131, 100), kRed));
+    EXPECT_TRUE(SameColor(At(133, 100), kBlue));
+    Step();
+    Step();
+    EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1) << "settled: no more frames";
+    EXPECT_EQ(image.Rasters().size(), kept + 1);
+}
+
 TEST_F(DrawTest, BackgroundMaterialCoversTheViewKeepingItsAspect) {
     // 400x200: green left half, yellow right half, a red stripe at the far left edge.
     WriteFile(
