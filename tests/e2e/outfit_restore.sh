@@ -76,14 +76,10 @@ if grep -E '\[LoadEquippedItemsFromSavedData\] .*실패|^error' "$tmp/restart.lo
   die "the restart failed on part of the save file: $(head -3 "$tmp/bad")"
 fi
 
-# The restart's screen is the window's last picture, the UI and the ad banner included. The
-# window drew what it zoomed in on from rasters the image cache made for other sizes (it reuses
-# one up to twice the size needed), depending on the frames of the camera's glides; shrunk to
-# the whole figure, their edges and thin lines (the brows) may land a pixel away from where the
-# restart's exact-size rasters put them. So a differing pixel passes when both its colours are
-# found a pixel around it in the other picture, and up to 64 stray ones may lie in any 32x32
-# box (a few dozen at most, seen on a loaded machine; a missing or other item gives hundreds).
-if ! report=$(png compare "$tmp/window.png" "$tmp/restart.png" --tolerance 8 --blend-radius 1 --strays 64); then
+# The restart's screen is the window's last picture, the UI and the ad banner included. Once
+# the camera rests, every picture is drawn from rasters made for its size, however the session
+# zoomed on its way there; so the two frames agree but for rounding in the blending.
+if ! report=$(png compare "$tmp/window.png" "$tmp/restart.png" --tolerance 8 --blend-radius 0 --strays 0); then
   die "the restart does not look like the window before quitting: $report"
 fi
 echo "outfit_restore: all good"
