@@ -539,6 +539,15 @@ def shoe_shape(e=6, toe=0):
     return smooth(pts)
 
 
+def _boot(s, t0, ease, taper, steps, foot_ease, sole_pts):
+    """One boot's shaft and foot (a list) and its sole, on the viewer's left or, for s > 0, mirrored."""
+    sh = [leg_tube(t0, 1.0, ease, taper, cap_top=False, cap_bottom=False, steps=steps), shoe_shape(foot_ease)]
+    sole = smooth(sole_pts)
+    if s > 0:
+        return [p.mirrored() for p in sh], sole.mirrored()
+    return sh, sole
+
+
 def shoes(kind, color, accent="#ffffff"):
     items = []
     if kind == "sneakers":
@@ -571,13 +580,7 @@ def shoes(kind, color, accent="#ffffff"):
     elif kind == "boots":
         t0 = leg_t(832)
         for s in (-1, 1):
-            shaft = leg_tube(t0, 1.0, 7, 0, cap_top=False, cap_bottom=False, steps=4)
-            f = shoe_shape(5)
-            sole = smooth([(297, 1000, 1), (351, 1000, 1), (352, 1012), (296, 1012)])
-            sh = [shaft, f]
-            if s > 0:
-                sh = [p.mirrored() for p in sh]
-                sole = sole.mirrored()
+            sh, sole = _boot(s, t0, 7, 0, 4, 5, [(297, 1000, 1), (351, 1000, 1), (352, 1012), (296, 1012)])
             items.append(piece(sh, color))
             items.append(piece(sole, shade_of(color, 0.45), line_of(color), 2))
             cuff = leg_tube(t0, t0 + 0.07, 8, 0, steps=2, cap_top=False, cap_bottom=False)
@@ -587,13 +590,7 @@ def shoes(kind, color, accent="#ffffff"):
     elif kind == "rainboots":
         t0 = leg_t(880)
         for s in (-1, 1):
-            shaft = leg_tube(t0, 1.0, 9, 2, cap_top=False, cap_bottom=False, steps=3)
-            f = shoe_shape(6)
-            sole = smooth([(296, 1000, 1), (352, 1000, 1), (353, 1013), (295, 1013)])
-            sh = [shaft, f]
-            if s > 0:
-                sh = [p.mirrored() for p in sh]
-                sole = sole.mirrored()
+            sh, sole = _boot(s, t0, 9, 2, 3, 6, [(296, 1000, 1), (352, 1000, 1), (353, 1013), (295, 1013)])
             items.append(piece(sh, color))
             items.append(piece(sole, accent, line_of(accent), 2))
             sh_line = Path().M(316, 896).Q(314, 930, 318, 960)

@@ -35,31 +35,9 @@ struct DecoratorSpec {
     std::function<void(json&)> tweak;  // last changes to the whole document
 };
 
-inline const char* kItemStub = "/Canvas/ItemsView/Content/ItemStub";
-inline const char* kGroupStub = "/Canvas/GroupsView/Content/GroupStub";
+using scene_pieces::kGroupStub;
+using scene_pieces::kItemStub;
 inline const char* kQuestion = "/Canvas/Question";
-
-// A horizontal scroll view whose content is a row holding `stub`.
-inline json RowView(const std::string& name, Vec2 at, Vec2 size, const json& stub) {
-    json content = {
-        {"name", "Content"},
-        {"components",
-         {{{"component", "UiRect"},
-           {"fields",
-            {{"anchorMin", {0, 0}}, {"anchorMax", {0, 1}}, {"pivot", {0, 0.5}}, {"size", {0, 0}}}}},
-          {{"component", "UiStackLayout"},
-           {"fields", {{"axis", "Horizontal"}, {"fitWidth", true}}}}}},
-        {"children", {stub}}};
-    json view = UiBox(name, at, size,
-                      {Image(),
-                       {{"component", "UiScrollView"},
-                        {"fields",
-                         {{"content", "/Canvas/" + name + "/Content"},
-                          {"horizontal", true},
-                          {"vertical", false}}}}},
-                      {content});
-    return view;
-}
 
 // The unlock popup template with every part it must contain.
 inline json UnlockPopupTemplate() {
@@ -88,60 +66,32 @@ inline json DecoratorScene(const DecoratorSpec& setup) {
                            Button("No", {230, 20}, {150, 80}, {Binding("OnUnequipItemANo")})});
     json canvas = CanvasObject(
         "Canvas", 1,
-        {RowView("ItemsView", {0, 0}, {720, 200}, itemStub),
-         RowView("GroupsView", {0, 200}, {720, 100}, groupStub),
+        {scene_pieces::ScrollView("ItemsView", {0, 0}, {720, 200}, true, itemStub),
+         scene_pieces::ScrollView("GroupsView", {0, 200}, {720, 100}, true, groupStub),
          Button("Reset", {600, 1180}, {100, 100}, {Binding("OnBtnResetPressed")}), question});
 
-    json decorator = {{"slotsThatCantBeEmpty", setup.essential},
-                      {"itemsEquippedByDefault", json::array()},
-                      {"itemGroupsLists", json::array()},
-                      {"panelItemGroups", "/Canvas/GroupsView/Content"},
-                      {"btnStubItemGroup", kGroupStub},
-                      {"panelItems", "/Canvas/ItemsView/Content"},
-                      {"btnStubItem", kItemStub},
-                      {"scrollRectItemGroups", "/Canvas/GroupsView"},
-                      {"scrollRectItems", "/Canvas/ItemsView"},
-                      {"btn_item", "art/btn_item.svg"},
-                      {"btn_item_equipped", "art/btn_item_equipped.svg"},
-                      {"btn_item_group", "art/btn_item_group.svg"},
-                      {"btn_item_group_selected", "art/btn_item_group_selected.svg"},
-                      {"canvas", "/Canvas"},
-                      {"popupUnequipQ", kQuestion},
-                      {"imgItemToUnequip", std::string(kQuestion) + "/Icon"},
-                      {"popupUnlockTemplate", "template:/UnlockPopup"}};
-    for (const std::string& d : setup.defaults)
-        decorator["itemsEquippedByDefault"].push_back("template:/" + d);
+    json decorator = scene_pieces::DecoratorFields(setup.defaults, setup.essential);
+    decorator["canvas"] = "/Canvas";
+    decorator["popupUnequipQ"] = kQuestion;
+    decorator["imgItemToUnequip"] = std::string(kQuestion) + "/Icon";
+    decorator["popupUnlockTemplate"] = "template:/UnlockPopup";
+    if (!setup.groups.empty()) decorator["itemGroupsLists"].push_back("/Pages/P0");
 
     json groups = json::array(), groupRefs = json::array();
     for (size_t g = 0; g < setup.groups.size(); ++g) {
-        json items = json::array();
-        for (const std::string& i : setup.groups[g]) items.push_back("template:/" + i);
         const std::string name = "G" + std::to_string(g);
         groupRefs.push_back("/Pages/P0/" + name);
-        groups.push_back({{"name", name},
-                          {"components",
-                           {{{"component", "ItemGroup"},
-                             {"fields", {{"icon", "art/icon.svg"}, {"items", items}}}}}}});
+        groups.push_back(scene_pieces::GroupObject(name, "art/icon.svg", setup.groups[g]));
     }
-    json objects = {{{"name", "Main Camera"},
-                     {"position", {0, 0, -10}},
-                     {"components",
-                      {{{"component", "Camera"}, {"fields", {{"orthographicSize", 5}}}},
-                       {{"component", "TouchScreen"}, {"fields", {{"rootUICanvas", "/Canvas"}}}},
-                       {{"component", "SlotDecorator"}, {"fields", decorator}}}}},
-                    EventSystem(),
-                    canvas};
-    if (!setup.groups.empty()) {
-        decorator["itemGroupsLists"].push_back("/Pages/P0");
-        objects[0]["components"][2]["fields"] = decorator;
-        objects.push_back({{"name", "Pages"},
-                           {"children",
-                            {{{"name", "P0"},
-                              {"components",
-                               {{{"component", "ItemGroupList"},
-                                 {"fields", {{"icon", "art/icon.svg"}, {"groups", groupRefs}}}}}},
-                              {"children", groups}}}}});
-    }
+    json objects = {
+        scene_pieces::DecoratorCamera(
+            {0, 0, -10}, 5,
+            {{"component", "TouchScreen"}, {"fields", {{"rootUICanvas", "/Canvas"}}}}, decorator),
+        EventSystem(), canvas};
+    if (!setup.groups.empty())
+        objects.push_back(
+            {{"name", "Pages"},
+             {"children", {scene_pieces::PageObject("P0", "art/icon.svg", groupRefs, groups)}}});
     if (setup.removeAds) objects.push_back(AdManagerObject(*setup.removeAds));
 
     json templates = {UnlockPopupTemplate()};
@@ -153,16 +103,12 @@ inline json DecoratorScene(const DecoratorSpec& setup) {
                {"fields", {{"sprite", "art/icon.svg"}, {"sortingOrder", i.order}}}},
               {{"component", "BoxCollider"}, {"fields", {{"size", {i.size.x, i.size.y}}}}}}}};
         json child = i.nested ? json{{"name", "Holder"}, {"children", {layer}}} : layer;
-        templates.push_back({{"name", i.name},
-                             {"position", {i.at.x, i.at.y}},
-                             {"components",
-                              {{{"component", "Item"},
-                                {"fields",
-                                 {{"neededSlots", i.slots},
-                                  {"iconSprite", "art/icon_" + i.name + ".svg"},
-                                  {"iconColor", {1, 0.5, 0, 1}},
-                                  {"defaultLock", i.defaultLock}}}}}},
-                             {"children", {child}}});
+        templates.push_back(
+            {{"name", i.name},
+             {"position", {i.at.x, i.at.y}},
+             {"components",
+              {scene_pieces::ItemComponent(i.name, i.slots, i.defaultLock, {1, 0.5, 0, 1})}},
+             {"children", {child}}});
     }
     json doc = Scene(objects, templates);
     if (setup.tweak) setup.tweak(doc);

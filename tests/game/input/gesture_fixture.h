@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/input/scene_pieces.h"
 #include "game/input/touch_screen.h"
 #include "game/register.h"
 #include "platform/core/log.h"
@@ -35,45 +36,13 @@ using platform::Vec3;
 
 // --- scene pieces -------------------------------------------------------------------------------
 
-// A UI object whose rectangle hangs from its parent's bottom-left corner: `at` is its own
-// bottom-left corner in the parent's units.
-inline json UiBox(const std::string& name, Vec2 at, Vec2 size, json components = json::array(),
-                  json children = json::array()) {
-    json rect = {{"component", "UiRect"},
-                 {"fields",
-                  {{"anchorMin", {0, 0}},
-                   {"anchorMax", {0, 0}},
-                   {"pivot", {0, 0}},
-                   {"anchoredPosition", {at.x, at.y}},
-                   {"size", {size.x, size.y}}}}};
-    components.insert(components.begin(), rect);
-    json o = {{"name", name}, {"components", components}};
-    if (!children.empty()) o["children"] = children;
-    return o;
-}
-
-inline json Image(bool hitTestable = true) {
-    return {{"component", "UiImage"}, {"fields", {{"hitTestable", hitTestable}}}};
-}
-
-// A press binding that calls the decorator on "/Main Camera".
-inline json Binding(const std::string& method, const json& argument = nullptr) {
-    return {{"target", {{"object", "/Main Camera"}, {"component", "SlotDecorator"}}},
-            {"method", method},
-            {"argument", argument}};
-}
-
-// A button with an image; `bindings` may be empty (listeners added in code).
-inline json Button(const std::string& name, Vec2 at, Vec2 size, json bindings = json::array(),
-                   json children = json::array()) {
-    return UiBox(name, at, size,
-                 {Image(), {{"component", "UiButton"}, {"fields", {{"onPress", bindings}}}}},
-                 children);
-}
-
-inline json EventSystem(const std::string& name = "Events") {
-    return {{"name", name}, {"components", {{{"component", "UiEvents"}}}}};
-}
+using scene_pieces::AdManagerObject;
+using scene_pieces::Binding;
+using scene_pieces::Button;
+using scene_pieces::EventSystem;
+using scene_pieces::Image;
+using scene_pieces::Scene;
+using scene_pieces::UiBox;
 
 // A canvas of constant scale with its hit tester, holding `children`.
 inline json CanvasObject(const std::string& name, float scale, json children,
@@ -86,23 +55,6 @@ inline json CanvasObject(const std::string& name, float scale, json children,
             {{"scaleMode", "Constant"}, {"scaleFactor", scale}, {"sortingOrder", sortingOrder}}}},
           {{"component", "UiHitTester"}}}},
         {"children", children}};
-}
-
-inline json Scene(json objects, json templates = json::array()) {
-    return {{"objects", objects}, {"templates", templates}};
-}
-
-// An ad manager with the identifiers of the stated forms.
-inline json AdManagerObject(bool removeAds) {
-    return {{"name", "Ads"},
-            {"components",
-             {{{"component", "AdManager"},
-               {"fields",
-                {{"bannerAdUnitId", "bnr0000000000001"},
-                 {"interstitialAdUnitId", "int0000000000001"},
-                 {"rewardedAdUnitId", "rwd0000000000001"},
-                 {"vantorAppKey", "a1b2c3d4e"},
-                 {"_isRemoveAds", removeAds}}}}}}};
 }
 
 // Quick ad answers, so a test reaches a loaded ad in a few frames.

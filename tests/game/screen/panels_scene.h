@@ -14,6 +14,7 @@
 
 #include "game/dressup/decorator_scene.h"
 #include "game/framework/scene_object_util.h"
+#include "game/input/scene_pieces.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -54,108 +55,31 @@ struct PanelsSetup {
     std::function<void(json&)> tweak;  // last changes to the whole scene document
 };
 
-inline const char* kGroupStub = "/Canvas/GroupsView/Content/GroupStub";
-inline const char* kItemStub = "/Canvas/ItemsView/Content/ItemStub";
-
-inline json Rect(Vec2 at, Vec2 size) {
-    return {{"component", "UiRect"},
-            {"fields",
-             {{"anchorMin", {0, 0}},
-              {"anchorMax", {0, 0}},
-              {"pivot", {0, 0}},
-              {"anchoredPosition", {at.x, at.y}},
-              {"size", {size.x, size.y}}}}};
-}
-
-inline json Image(bool hitTestable = true) {
-    return {{"component", "UiImage"}, {"fields", {{"hitTestable", hitTestable}}}};
-}
-
-inline json Binding(const std::string& method, const json& argument = nullptr) {
-    return {{"target", {{"object", "/Main Camera"}, {"component", "SlotDecorator"}}},
-            {"method", method},
-            {"argument", argument}};
-}
-
-inline json Button(const std::string& name, Vec2 at, Vec2 size, const json& binding) {
-    return {{"name", name},
-            {"components",
-             {Rect(at, size),
-              Image(),
-              {{"component", "UiButton"},
-               {"fields",
-                {{"onPress", binding.is_null() ? json::array() : json::array({binding})}}}}}}};
-}
-
-// A scroll view at `at` whose content is a stack along `axis` holding `stub`.
-inline json ScrollView(const std::string& name, Vec2 at, Vec2 size, bool horizontal,
-                       const json& stub) {
-    json content =
-        horizontal ? json{{"name", "Content"},
-                          {"components",
-                           {{{"component", "UiRect"},
-                             {"fields",
-                              {{"anchorMin", {0, 0}},
-                               {"anchorMax", {0, 1}},
-                               {"pivot", {0, 0.5}},
-                               {"size", {0, 0}}}}},
-                            {{"component", "UiStackLayout"},
-                             {"fields", {{"axis", "Horizontal"}, {"fitWidth", true}}}}}},
-                          {"children", {stub}}}
-                   : json{{"name", "Content"},
-                          {"components",
-                           {{{"component", "UiRect"},
-                             {"fields",
-                              {{"anchorMin", {0, 1}},
-                               {"anchorMax", {1, 1}},
-                               {"pivot", {0.5, 1}},
-                               {"size", {0, 0}}}}},
-                            {{"component", "UiStackLayout"}, {"fields", {{"fitHeight", true}}}}}},
-                          {"children", {stub}}};
-    return {{"name", name},
-            {"components",
-             {Rect(at, size),
-              Image(),
-              {{"component", "UiScrollView"},
-               {"fields",
-                {{"content", "/Canvas/" + name + "/Content"},
-                 {"horizontal", horizontal},
-                 {"vertical", !horizontal}}}}}},
-            {"children", {content}}};
-}
+using scene_pieces::AdManagerObject;
+using scene_pieces::Binding;
+using scene_pieces::Button;
+using scene_pieces::EventSystem;
+using scene_pieces::Image;
+using scene_pieces::kGroupStub;
+using scene_pieces::kItemStub;
+using scene_pieces::Scene;
+using scene_pieces::ScrollView;
+using scene_pieces::UiBox;
 
 inline std::string PanelsScene(const PanelsSetup& setup) {
     json groupStub =
-        Button("GroupStub", {0, 0}, {100, 100}, Binding("OnItemGroupBtnPressed", kGroupStub));
+        Button("GroupStub", {0, 0}, {100, 100}, {Binding("OnItemGroupBtnPressed", kGroupStub)},
+               {UiBox("Icon", {10, 10}, {80, 80}, {Image(false)})});
     groupStub["active"] = false;
-    groupStub["children"] = {
-        {{"name", "Icon"}, {"components", {Rect({10, 10}, {80, 80}), Image(false)}}}};
-    json itemStub = Button("ItemStub", {0, 0}, {300, 100}, Binding("OnItemBtnPressed", kItemStub));
-    itemStub["active"] = false;
     // The lock mark sits deeper than a direct child: it is found anywhere in the button.
-    itemStub["children"] = {
-        {{"name", "Icon"}, {"components", {Rect({10, 10}, {80, 80}), Image(false)}}},
-        {{"name", "Corner"},
-         {"components", {Rect({250, 50}, {50, 50})}},
-         {"children",
-          {{{"name", "UnlockIcon"}, {"components", {Rect({0, 0}, {40, 40}), Image(false)}}}}}}};
+    json itemStub = Button("ItemStub", {0, 0}, {300, 100}, {Binding("OnItemBtnPressed", kItemStub)},
+                           {UiBox("Icon", {10, 10}, {80, 80}, {Image(false)}),
+                            UiBox("Corner", {250, 50}, {50, 50}, json::array(),
+                                  {UiBox("UnlockIcon", {0, 0}, {40, 40}, {Image(false)})})});
+    itemStub["active"] = false;
 
-    json decorator = {{"itemGroupsLists", json::array()},
-                      {"itemsEquippedByDefault", json::array()},
-                      {"slotsThatCantBeEmpty", setup.essential},
-                      {"panelItemGroups", "/Canvas/GroupsView/Content"},
-                      {"btnStubItemGroup", kGroupStub},
-                      {"panelItems", "/Canvas/ItemsView/Content"},
-                      {"btnStubItem", kItemStub},
-                      {"scrollRectItemGroups", "/Canvas/GroupsView"},
-                      {"scrollRectItems", "/Canvas/ItemsView"},
-                      {"btn_item", "art/btn_item.svg"},
-                      {"btn_item_equipped", "art/btn_item_equipped.svg"},
-                      {"btn_item_group", "art/btn_item_group.svg"},
-                      {"btn_item_group_selected", "art/btn_item_group_selected.svg"},
-                      {"cameraTransitionDurationSec", setup.duration}};
-    for (const std::string& d : setup.defaults)
-        decorator["itemsEquippedByDefault"].push_back("template:/" + d);
+    json decorator = scene_pieces::DecoratorFields(setup.defaults, setup.essential);
+    decorator["cameraTransitionDurationSec"] = setup.duration;
 
     json pages = json::array();
     for (size_t p = 0; p < setup.pages.size(); ++p) {
@@ -166,13 +90,8 @@ inline std::string PanelsScene(const PanelsSetup& setup) {
             const GroupSetup& wanted = setup.pages[p][g];
             const std::string name = "G" + std::to_string(g);
             groups.push_back(page + "/" + name);
-            json items = json::array();
-            for (const std::string& i : wanted.items) items.push_back("template:/" + i);
-            json group = {
-                {"name", name},
-                {"components",
-                 {{{"component", "ItemGroup"},
-                   {"fields", {{"icon", "art/group_" + name + ".svg"}, {"items", items}}}}}}};
+            json group =
+                scene_pieces::GroupObject(name, "art/group_" + name + ".svg", wanted.items);
             if (wanted.framing) {
                 const Framing& f = *wanted.framing;
                 group["children"] = {{{"name", "Frame"},
@@ -185,77 +104,50 @@ inline std::string PanelsScene(const PanelsSetup& setup) {
             }
             children.push_back(group);
         }
-        pages.push_back({{"name", "P" + std::to_string(p)},
-                         {"components",
-                          {{{"component", "ItemGroupList"},
-                            {"fields", {{"icon", "art/list.svg"}, {"groups", groups}}}}}},
-                         {"children", children}});
+        pages.push_back(
+            scene_pieces::PageObject("P" + std::to_string(p), "art/list.svg", groups, children));
     }
 
     json templates = json::array();
-    for (const PanelItem& i : setup.items) {
-        json fields = {{"neededSlots", i.slots}, {"defaultLock", i.defaultLock}};
-        if (i.icon) {
-            fields["iconSprite"] = "art/icon_" + i.name + ".svg";
-            fields["iconColor"] = {1, 0, 0, 0.5};
-        }
+    for (const PanelItem& i : setup.items)
         templates.push_back(
-            {{"name", i.name}, {"components", {{{"component", "Item"}, {"fields", fields}}}}});
-    }
+            {{"name", i.name},
+             {"components",
+              {scene_pieces::ItemComponent(i.name, i.slots, i.defaultLock,
+                                           i.icon ? json{1, 0, 0, 0.5} : json())}}});
 
     json canvasChildren = {ScrollView("GroupsView", {0, 1100}, {400, 100}, true, groupStub),
                            ScrollView("ItemsView", {0, 100}, {300, 600}, false, itemStub),
-                           Button("ItemsUp", {400, 650}, {80, 80}, Binding("ScrollUpItemsList"))};
+                           Button("ItemsUp", {400, 650}, {80, 80}, {Binding("ScrollUpItemsList")})};
     // One switch button per page, as a scene offers the other lists.
     for (size_t p = 0; p < setup.pages.size(); ++p)
         canvasChildren.push_back(
             Button("Page" + std::to_string(p), {400 + 90 * static_cast<float>(p), 900}, {80, 80},
-                   Binding("ViewItemGroupList", "/Pages/P" + std::to_string(p))));
+                   {Binding("ViewItemGroupList", "/Pages/P" + std::to_string(p))}));
 
     if (setup.unlockPopup) {
         decorator["canvas"] = "/Canvas";
         decorator["popupUnlockTemplate"] = "template:/UnlockPopup";
-        json slider = {
-            {"name", "Slider"},
-            {"components",
-             {Rect({0, 0}, {300, 20}), {{"component", "UiSlider"}, {"fields", {{"value", 0}}}}}}};
-        templates.push_back(
-            {{"name", "UnlockPopup"},
-             {"components",
-              {Rect({60, 400}, {600, 500}), Image(), {{"component", "UnlockPopupUI"}}}},
-             {"children",
-              {Button("Button_yes", {50, 50}, {200, 100}, nullptr),
-               Button("Button_no", {350, 50}, {200, 100}, nullptr),
-               {{"name", "LoadingBar"},
-                {"components", {Rect({150, 300}, {300, 20})}},
-                {"children", {slider}}}}}});
+        json slider = UiBox("Slider", {0, 0}, {300, 20},
+                            {{{"component", "UiSlider"}, {"fields", {{"value", 0}}}}});
+        templates.push_back(UiBox(
+            "UnlockPopup", {60, 400}, {600, 500}, {Image(), {{"component", "UnlockPopupUI"}}},
+            {Button("Button_yes", {50, 50}, {200, 100}), Button("Button_no", {350, 50}, {200, 100}),
+             UiBox("LoadingBar", {150, 300}, {300, 20}, json::array(), {slider})}));
     }
 
-    json objects = {{{"name", "Main Camera"},
-                     {"position", {1, 2, -10}},
-                     {"components",
-                      {{{"component", "Camera"}, {"fields", {{"orthographicSize", 6.5}}}},
-                       {{"component", "TouchScreen"}},
-                       {{"component", "SlotDecorator"}, {"fields", decorator}}}}},
-                    {{"name", "Events"}, {"components", {{{"component", "UiEvents"}}}}},
-                    {{"name", "Canvas"},
-                     {"components",
-                      {{{"component", "Canvas"}, {"fields", {{"scaleMode", "Constant"}}}},
-                       {{"component", "UiHitTester"}}}},
-                     {"children", canvasChildren}},
-                    {{"name", "Pages"}, {"children", pages}}};
-    if (setup.adsRemoved)
-        objects.push_back({{"name", "Ads"},
-                           {"components",
-                            {{{"component", "AdManager"},
-                              {"fields",
-                               {{"bannerAdUnitId", "bnr0000000000001"},
-                                {"interstitialAdUnitId", "int0000000000001"},
-                                {"rewardedAdUnitId", "rwd0000000000001"},
-                                {"vantorAppKey", "a1b2c3d4e"},
-                                {"_isRemoveAds", *setup.adsRemoved}}}}}}});
+    json objects = {
+        scene_pieces::DecoratorCamera({1, 2, -10}, 6.5, {{"component", "TouchScreen"}}, decorator),
+        EventSystem(),
+        {{"name", "Canvas"},
+         {"components",
+          {{{"component", "Canvas"}, {"fields", {{"scaleMode", "Constant"}}}},
+           {{"component", "UiHitTester"}}}},
+         {"children", canvasChildren}},
+        {{"name", "Pages"}, {"children", pages}}};
+    if (setup.adsRemoved) objects.push_back(AdManagerObject(*setup.adsRemoved));
 
-    json doc = {{"objects", objects}, {"templates", templates}};
+    json doc = Scene(objects, templates);
     if (setup.tweak) setup.tweak(doc);
     return doc.dump();
 }
