@@ -2,6 +2,9 @@
 // and their delayed loads. The display rules are in ad_display_rules.cpp.
 #include "game/ads/ad_manager.h"
 
+#include "platform/core/json_text.h"
+#include "platform/storage/paths.h"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -90,16 +93,18 @@ void AdManager::OnDestroy() {
 void AdManager::ApplySettingsFile() {
     std::filesystem::path path =
         std::filesystem::path(GetEngine().Config().contentDir) / SETTINGS_FILE;
-    std::ifstream in(path);
-    if (!in) {
-        Log::Warning("[AdManager] no ad settings at " + path.string() +
-                     "; the app key and the ad-unit ids stay empty");
+    std::string text, why;
+    if (!platform::ReadWholeFile(path.string(), text, &why)) {
+        if (std::error_code ec; std::filesystem::exists(path, ec))
+            Log::Error("[AdManager] cannot read " + path.string() + " (" + why +
+                       "); the app key and the ad-unit ids stay empty");
+        else
+            Log::Warning("[AdManager] no ad settings at " + path.string() +
+                         "; the app key and the ad-unit ids stay empty");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!j.is_object()) {
+    nlohmann::json j;
+    if (!platform::ParseJsonText(text, j, why) || !j.is_object()) {
         Log::Error("[AdManager] " + path.string() +
                    ": not a JSON object; the app key and the ad-unit ids stay empty");
         return;

@@ -1,5 +1,7 @@
 #include "platform/render/renderer.h"
 
+#include "platform/render/picture_file.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -509,8 +511,8 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
                    ": the frame could not be captured");
         return false;
     }
-    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    if (std::string error; !WritePictureFile(path, frame.get(), PictureFormat::Png, 0, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;
@@ -525,8 +527,9 @@ bool Renderer::SaveJpeg(const std::string& path, int quality, bool includeUi) {
     }
     // JPEG has no alpha: hand it plain RGB.
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_RGB24, 0));
-    if (!rgb || IMG_SaveJPG(rgb.get(), path.c_str(), std::clamp(quality, 1, 100)) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    std::string error = rgb ? std::string() : SDL_GetError();
+    if (!rgb || !WritePictureFile(path, rgb.get(), PictureFormat::Jpeg, quality, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;

@@ -16,6 +16,8 @@
 // to a fresh file that is synced and renamed over the old one, so an interrupted save leaves the
 // previous file whole. A file that fails to load because its content is damaged is moved aside
 // to a name beside it (with the time in it) and logged, so the next save cannot destroy it.
+#include "platform/core/json_text.h"
+
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -139,8 +141,8 @@ void Load(const std::string& path, const LoadCallback<T>& complete, bool encrypt
     std::string problem;
     T record{};
     try {
-        Json json = Json::parse(raw.text);
-        if (FromSaveJson(json, record, problem))
+        Json json;
+        if (ParseJsonText(raw.text, json, problem) && FromSaveJson(json, record, problem))
             return finish(std::move(record), SaveResult::Success, std::string());
     } catch (const std::exception& e) {
         problem = e.what();

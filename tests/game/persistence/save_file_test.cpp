@@ -171,13 +171,18 @@ TEST_F(SaveFileTest, LoadReportsEachOutcomeBeforeReturning) {
     EXPECT_EQ(empty.message, "");
     EXPECT_TRUE(fs::exists(path)) << "an empty file is no saved data, not damage";
 
-    // A folder where the file should be cannot be read: reported like a decoding failure.
+    // A folder where the file should be is reported like a decoding failure and, like damage,
+    // moved aside whole, so that the next save can write the file.
     fs::remove(path);
-    fs::create_directory(path);
+    fs::create_directories(path + "/inside");
     Loaded unreadable = Load(path);
     EXPECT_EQ(unreadable.result, SaveResult::Error);
-    EXPECT_EQ(unreadable.message.rfind("Deserialization Error: ", 0), 0u) << unreadable.message;
-    EXPECT_TRUE(fs::is_directory(path)) << "what cannot be read is not moved";
+    EXPECT_EQ(unreadable.message, "Deserialization Error: " + path + " is a folder, not a regular file");
+    EXPECT_FALSE(fs::exists(path));
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir))
+        kept = kept || fs::is_directory(e.path() / "inside");
+    EXPECT_TRUE(kept) << "the folder is kept under another name";
 }
 
 TEST_F(SaveFileTest, ADamagedFileIsKeptAsideAndNamedInTheLog) {

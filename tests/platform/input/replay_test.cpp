@@ -149,6 +149,8 @@ TEST_F(ReplayFileTest, AFileThatCannotBeReadIsNamed) {
     EXPECT_FALSE(LoadReplayFile(dir.string(), events, errors));
     EXPECT_TRUE(events.empty());
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], missing + ": cannot read the replay file: No such file or directory");
-    EXPECT_EQ(errors[1], dir.string() + ": cannot read the replay file: Is a directory");
+    EXPECT_EQ(errors[0], missing + ": cannot read the replay file: cannot open " + missing +
+                             ": No such file or directory");
+    EXPECT_EQ(errors[1], dir.string() + ": cannot read the replay file: " + dir.string() +
+                             " is a folder, not a regular file");
 }

@@ -103,24 +103,24 @@ TEST_F(PathsTest, FailedReplaceLeavesNoTemporaryFile) {
     std::string error;
     EXPECT_FALSE(platform::WriteFileAtomically(path, "data", &error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     EXPECT_TRUE(fs::is_directory(path + "/inside"));
 }
 
 TEST_F(PathsTest, ReadWholeFileReportsWhatWentWrong) {
     fs::create_directories(dir_ + "/folder");
-    const std::pair<std::string, int> cases[] = {
-        {dir_ + "/missing", ENOENT},
-        {dir_ + "/folder", EISDIR},
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_ + "/missing", std::strerror(ENOENT)},
+        {dir_ + "/folder", "is a folder, not a regular file"},
     };
-    for (auto& [path, err] : cases) {
+    for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
         std::string out = "untouched", error;
         EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
         EXPECT_EQ(out, "untouched");
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find(std::strerror(err)), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
     }
 }
 
