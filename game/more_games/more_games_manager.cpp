@@ -77,7 +77,7 @@ void MoreGamesManager::OnCreate() {
     _instance = this;
     GetEngine().KeepAcrossLoads(&Object());
     if (storeWebHost.empty()) ReadSettingsFile();
-    else RefuseBadWebHost("the scene's storeWebHost");
+    else RefuseBadWebHost("MoreGamesManager on " + Object().Path());
     LoadGames();
 }
 
@@ -107,7 +107,7 @@ void MoreGamesManager::ReadSettingsFile() {
             Log::Error(where + "\"storeWebHost\" must be a text, got " + value.dump());
         } else {
             storeWebHost = value.get<std::string>();
-            RefuseBadWebHost(std::string(SETTINGS_FILE) + "'s \"storeWebHost\"");
+            RefuseBadWebHost(SETTINGS_FILE);
         }
     }
 }
@@ -117,8 +117,10 @@ void MoreGamesManager::RefuseBadWebHost(const std::string& source) {
     if (storeWebHost.empty() || StoreLinks::IsValidWebHost(storeWebHost, &why)) return;
     // A host that is not a host name could turn a link into someone else's page; no link is
     // made from it (asking for one then reports the host as not set).
-    Log::Error("[MoreGamesManager] " + source + " is not a host name (" + why +
-               "), so no store web link is opened: " + nlohmann::json(storeWebHost).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const std::string quoted =
+        nlohmann::json(storeWebHost).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Log::Error("[MoreGamesManager] " + source + ": \"storeWebHost\" is not a host name (" + why +
+               "), so no store web link is opened: " + quoted);
     storeWebHost.clear();
 }
 

@@ -22,7 +22,11 @@ bool ParseJsonText(std::string_view text, Json& out, std::string& error) {
         out = Json::parse(text.begin(), text.end());
         return true;
     } catch (const std::exception& e) {
+        // The library's "[json.exception.parse_error.101] " tells a reader nothing.
         error = e.what();
+        if (error.starts_with("[json.exception.")) {
+            if (auto end = error.find("] "); end != std::string::npos) error.erase(0, end + 2);
+        }
         return false;
     }
 }

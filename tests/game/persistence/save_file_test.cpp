@@ -2,6 +2,7 @@
 // and save contract, damaged files kept aside, and saves that survive being killed midway.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "game/persistence/saved_properties.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -186,14 +188,20 @@ TEST_F(SaveFileTest, LoadReportsEachOutcomeBeforeReturning) {
 }
 
 TEST_F(SaveFileTest, ADamagedFileIsKeptAsideAndNamedInTheLog) {
-    const char* damaged[] = {"{\"equippedItems\":[{\"slotName\":\"Hat\",",
+    std::string trailing;
+    ASSERT_TRUE(platform::ReadWholeFile(
+        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/save_trailing_nul", trailing));
+    const std::string damaged[] = {"{\"equippedItems\":[{\"slotName\":\"Hat\",",
+                             // A whole record, then a NUL and junk: the reader must not stop there.
+                             trailing,
+                             R"({"musicVolume":1e999})",
                              "[1,2]",
                              "null",
                              R"({"lives":"many"})",
                              R"({"highScore":2147483648})",
                              R"({"equippedItems":[3]})",
                              R"({"isRemoveAdsPurchased":1})"};
-    for (const char* text : damaged) {
+    for (const std::string& text : damaged) {
         fs::remove_all(dir);
         fs::create_directory(dir);
         log->Clear();
@@ -293,3 +301,19 @@ TEST_F(SaveFileTest, KilledInTheMiddleOfSavesTheFileHoldsTheOutfitBeforeOrAfter)
 }
 
 }  // namespace
+
+TEST_F(SaveFileTest, AFifoInTheFilesPlaceIsReportedAndKeptWithoutWaitingOnIt) {
+    test_support::ScopedWatchdog watchdog(20);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    platform::ScopedLogCapture log;
+    Loaded l = Load(path);
+    EXPECT_FALSE(l.data);
+    EXPECT_EQ(l.result, SaveResult::Error);
+    EXPECT_EQ(l.message, "Deserialization Error: " + path + " is a FIFO, not a regular file");
+    std::vector<std::string> files = FilesBeside();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(dir + "/" + files[0])) << files[0];
+    EXPECT_TRUE(log->Contains("kept it as " + dir + "/" + files[0]));
+    ASSERT_EQ(Save(SavedProperties(), path).first, SaveResult::Success);
+    EXPECT_EQ(Read(path), kDefaultText);
+}
