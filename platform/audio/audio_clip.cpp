@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/storage/paths.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -33,17 +35,8 @@ std::map<std::string, std::weak_ptr<AudioClip>>& ClipCache() {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    // Regular files only: a FIFO under a clip's name must not stall the game.
+    return ReadWholeFile(path, out, &error);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include "platform/render/picture_file.h"
+#include "platform/render/picture_limits.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -370,7 +371,11 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axi
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
     Uint8 cr = ToByte(tint.r), cg = ToByte(tint.g), cb = ToByte(tint.b), ca = ToByte(tint.a);
     if (ca == 0) return;
-    if (axisAligned) {
+    SDL_FPoint points[4];
+    for (int i = 0; i < 4; ++i) points[i] = {corners[i].x, corners[i].y};
+    // Corners far off the target would overflow SDL's integer maths: cut the quad first.
+    bool cut = FarOutside(points, target.width, target.height);
+    if (axisAligned && !cut) {
         SDL_Rect dst;
         dst.x = static_cast<int>(std::lround(minX));
         dst.y = static_cast<int>(std::lround(minY));
@@ -391,7 +396,14 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axi
                            {{corners[2].x, corners[2].y}, c, {1, 1}},
                            {{corners[3].x, corners[3].y}, c, {0, 1}}};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+        if (cut) {
+            std::vector<SDL_Vertex> shown;
+            ClipQuad(v, target.width, target.height, shown);
+            if (shown.empty()) return;
+            SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
+        } else {
+            SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+        }
     }
     ++spritesDrawn_;
 }

@@ -76,4 +76,28 @@ for args in "--replay $fixtures/replay_huge_number.jsonl" "--ads $fixtures/ads_h
   grep -qE "terminate called|AddressSanitizer|runtime error" "$tmp/num.out" && fail "$args: crashed"
 done
 
+# --- --check opens every picture's header and follows every asset link ----------------------
+content="$tmp/content"
+mkdir -p "$content/art" "$content/scenes"
+cp "$fixtures/size_12000.svg" "$fixtures/claims_30000x30000.png" "$fixtures/width_100000000.svg" "$content/art/"
+ln -s /etc/passwd "$content/art/passwd.svg"
+cat >"$content/scenes/hostile.json" <<'JSON'
+{"objects": [
+  {"name": "A", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/size_12000.svg"}}]},
+  {"name": "B", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/claims_30000x30000.png"}}]},
+  {"name": "C", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/width_100000000.svg"}}]},
+  {"name": "D", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/passwd.svg"}}]},
+  {"name": "E", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/size_12000.svg\u0000.png"}}]}]}
+JSON
+"$bin" --content "$content" --check "$content/scenes/hostile.json" >"$tmp/check.out" 2>&1
+status=$?
+[ "$status" = 1 ] || fail "--check on hostile pictures: exit $status, wanted 1"
+for want in 'picture "art/size_12000.svg" cannot be drawn: it is 12000 x 12000 pixels' \
+            'picture "art/claims_30000x30000.png" cannot be drawn: it is 30000 x 30000 pixels' \
+            'picture "art/width_100000000.svg" cannot be drawn: it is 100000000 x 100000000 pixels' \
+            'asset path "art/passwd.svg" leads out of the content folder (to /etc/passwd)' \
+            'holds a control character'; do
+  grep -qF -- "$want" "$tmp/check.out" || { fail "--check does not say: $want"; sed 's/^/    /' "$tmp/check.out"; }
+done
+
 exit "$fails"
