@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "app/registry.h"
 #include "platform/core/json_text.h"
@@ -191,17 +190,20 @@ bool LoadTour(const std::string& path, const std::string& content, Tour& t, std:
     std::string text;
     if (!ReadWholeFile(path, text, &error)) return false;
     nlohmann::json j;
-    if (std::string why; !ParseJsonText(text, j, why)) return error = path + ": not a tour file: " + why, false;
+    if (std::string why; !ParseJsonText(text, j, why))
+        return error = path + ": not a tour file: " + why, false;
     // Whole numbers only: a float frame count beyond long's range cannot be converted.
     auto whole = [](const nlohmann::json& v) {
-        if (!v.is_number_integer()) throw std::invalid_argument("frames must be whole numbers, got " + v.dump());
+        if (!v.is_number_integer())
+            throw std::invalid_argument("frames must be whole numbers, got " + v.dump());
         return v.get<long>();
     };
     try {
         t.scene = (fs::path(content) / j.at("scene").get<std::string>()).string();
         if (j.contains("replay")) t.replay = (fs::path(content) / j["replay"].get<std::string>()).string();
         t.frames = whole(j.at("frames"));
-        for (auto& s : j.at("screenshots")) t.shots.emplace_back(whole(s.at("frame")), s.at("name").get<std::string>());
+        for (auto& s : j.at("screenshots"))
+            t.shots.emplace_back(whole(s.at("frame")), s.at("name").get<std::string>());
     } catch (const std::exception& e) {
         error = path + ": not a tour file: " + e.what();
         return false;

@@ -87,14 +87,17 @@ void Soak(benchmark::State& state) {
                     for (int s = 1; s <= steps; ++s)
                         push(platform::ReplayKind::MouseMove, x0 + (x1 - x0) * s / steps,
                              y0 + (y1 - y0) * s / steps, at + s);
-                    push(platform::ReplayKind::MouseUp, steps ? x1 : x0, steps ? y1 : y0, at + steps + 1);
+                    push(platform::ReplayKind::MouseUp, steps ? x1 : x0, steps ? y1 : y0,
+                         at + steps + 1);
                     ++drags;
                 }
             }
             if (frame % 600 == 300) {
                 if (auto* manager = AdManager::Instance()) {
-                    if (random() % 2) manager->ShowInterstitial();
-                    else manager->ShowReward();
+                    if (random() % 2)
+                        manager->ShowInterstitial();
+                    else
+                        manager->ShowReward();
                     ++ads;
                 }
             }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const platform::ReplayEvent& e : events) {
         platform::ReplayEvent back;
         std::string error;
-        if (!platform::ParseReplayLine(platform::FormatReplayLine(e), back, error)) __builtin_trap();
+        if (!platform::ParseReplayLine(platform::FormatReplayLine(e), back, error))
+            __builtin_trap();
         if (back.frame != e.frame || back.kind != e.kind) __builtin_trap();
     }
     return 0;

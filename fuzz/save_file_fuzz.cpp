@@ -25,12 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == save::SaveResult::Error && message.empty()) __builtin_trap();
     if (loaded) {
         std::string saveMessage = "not called";
-        save::Save(*loaded, path, [&](save::SaveResult, const std::string& m) { saveMessage = m; }, false);
+        save::Save(
+            *loaded, path, [&](save::SaveResult, const std::string& m) { saveMessage = m; }, false);
         // A record that came from a file always fits in one.
         if (!saveMessage.empty()) __builtin_trap();
         std::optional<SavedProperties> again;
         save::Load<SavedProperties>(
-            path, [&](std::optional<SavedProperties> d, save::SaveResult, const std::string&) { again = std::move(d); },
+            path,
+            [&](std::optional<SavedProperties> d, save::SaveResult, const std::string&) {
+                again = std::move(d);
+            },
             false);
         if (!again || again->equippedItems.size() != loaded->equippedItems.size()) __builtin_trap();
     }

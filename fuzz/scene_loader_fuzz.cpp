@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app::RegisterAllComponents();
         std::string dir = fuzz::ScratchDir() + "/content";
         std::filesystem::create_directories(dir + "/art");
-        std::ofstream(dir + "/art/a.svg")
-            << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+        std::ofstream(dir + "/art/a.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='8' "
+                                             "height='8'><rect width='8' height='8'/></svg>";
         return dir;
     }();
     const std::string path = fuzz::WriteInput("content/scene.json", data, size);

@@ -2,16 +2,15 @@
 // and their delayed loads. The display rules are in ad_display_rules.cpp.
 #include "game/ads/ad_manager.h"
 
-#include "platform/core/json_text.h"
-#include "platform/storage/paths.h"
-
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/storage/paths.h"
 
 using platform::Log;
 using platform::NextFrame;

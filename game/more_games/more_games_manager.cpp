@@ -1,12 +1,11 @@
 #include "game/more_games/more_games_manager.h"
 
-#include "platform/core/json_text.h"
-
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "game/more_games/store_links.h"
 #include "game/persistence/async_prefs_helper.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/services/services.h"
@@ -77,7 +76,8 @@ void MoreGamesManager::OnCreate() {
     _instance = this;
     GetEngine().KeepAcrossLoads(&Object());
     if (storeWebHost.empty()) ReadSettingsFile();
-    else RefuseBadWebHost("MoreGamesManager on " + Object().Path());
+    else
+        RefuseBadWebHost("MoreGamesManager on " + Object().Path());
     LoadGames();
 }
 

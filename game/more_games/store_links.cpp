@@ -65,7 +65,8 @@ bool IsValidWebHost(std::string_view host, std::string* why) {
     if (auto colon = host.find(':'); colon != std::string_view::npos) {
         name = host.substr(0, colon);
         port = host.substr(colon + 1);
-        if (port.empty() || port.size() > 5) return fail("the port must be a number from 1 to 65535");
+        if (port.empty() || port.size() > 5)
+            return fail("the port must be a number from 1 to 65535");
         unsigned value = 0;
         for (char c : port) {
             if (c < '0' || c > '9') return fail("the port must be a number from 1 to 65535");

@@ -1,13 +1,11 @@
 #include "platform/audio/audio_clip.h"
 
-#include "platform/storage/paths.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_probe.h"
 #include "platform/core/log.h"
+#include "platform/storage/paths.h"
 
 namespace platform {
 

@@ -1,8 +1,5 @@
 #include "platform/input/replay.h"
 
-#include "platform/core/json_text.h"
-#include "platform/storage/paths.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,7 +8,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/reflect/field_table.h"
+#include "platform/storage/paths.h"
 
 namespace platform {
 

@@ -466,7 +466,8 @@ bool ImageSource::Prepare() {
     if (!vector_) {
         std::string bytes, why;
         if (!ReadPictureFile(fullPath_, bytes, why)) return Fail(why), false;
-        SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        SDL_Surface* decoded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!decoded) return Fail(IMG_GetError()), false;
         std::string error;
         auto r = MakeRaster(decoded, 1.f, error);

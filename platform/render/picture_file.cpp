@@ -23,7 +23,7 @@ Sint64 SinkSize(SDL_RWops* rw) {
 
 Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
     auto* sink = static_cast<MemorySink*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0
+    Sint64 base = whence == RW_SEEK_SET   ? 0
                   : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->pos)
                                           : static_cast<Sint64>(sink->out->size());
     Sint64 to = base + offset;

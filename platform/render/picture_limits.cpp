@@ -60,7 +60,7 @@ bool JpegSize(std::string_view b, double& w, double& h, std::string& error) {
         }
         i += 2;
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // markers without a length
-        if (m == 0xD9 || m == 0xDA) break;                      // the end, or the image data
+        if (m == 0xD9 || m == 0xDA) break;                    // the end, or the image data
         if (i + 2 > b.size()) break;
         size_t length = size_t(u[i]) << 8 | u[i + 1];
         if (length < 2) return error = "its JPEG header is broken", false;
@@ -135,7 +135,8 @@ Length ReadLength(std::string_view v, double& px) {
     if (ec != std::errc()) return Length::Broken;
     std::string_view unit(end, static_cast<size_t>(v.data() + v.size() - end));
     static const std::pair<std::string_view, double> kUnits[] = {
-        {"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
+        {"", 1},           {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16},
+        {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
     for (auto& [name, factor] : kUnits)
         if (unit == name) return px = n * factor, Length::Absolute;
     if (unit == "%" || unit == "em" || unit == "ex") return px = n, Length::Relative;
@@ -169,7 +170,8 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
     std::string_view tag = RootTag(text);
     if (tag.empty()) return error = "not an SVG file (it has no <svg> element)", false;
     double w = 0, h = 0;
-    Length lw = ReadLength(Attribute(tag, "width"), w), lh = ReadLength(Attribute(tag, "height"), h);
+    Length lw = ReadLength(Attribute(tag, "width"), w),
+           lh = ReadLength(Attribute(tag, "height"), h);
     if (lw == Length::Broken || lh == Length::Broken)
         return error = "its width or height is not a length", false;
     if ((lw != Length::Absent && w < 0) || (lh != Length::Absent && h < 0))
@@ -180,8 +182,10 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
     for (const char *p = box.data(), *end = p + box.size(); viewNumbers < 4 && p < end;) {
         while (p < end && (IsSpace(*p) || *p == ',')) ++p;
         auto [q, ec] = std::from_chars(p, end, view[viewNumbers]);
-        if (ec == std::errc::result_out_of_range) view[viewNumbers] = HUGE_VAL;
-        else if (ec != std::errc()) break;
+        if (ec == std::errc::result_out_of_range)
+            view[viewNumbers] = HUGE_VAL;
+        else if (ec != std::errc())
+            break;
         p = q;
         ++viewNumbers;
     }
@@ -285,14 +289,19 @@ void ClipQuad(const SDL_Vertex quad[4], int targetW, int targetH, std::vector<SD
         poly.swap(next);
     };
     const double W = targetW, H = targetH;
-    cut([](const V& p) { return p.x >= 0; }, [](const V& a, const V& b) { return a.x / (a.x - b.x); });
-    cut([&](const V& p) { return p.x <= W; }, [&](const V& a, const V& b) { return (W - a.x) / (b.x - a.x); });
-    cut([](const V& p) { return p.y >= 0; }, [](const V& a, const V& b) { return a.y / (a.y - b.y); });
-    cut([&](const V& p) { return p.y <= H; }, [&](const V& a, const V& b) { return (H - a.y) / (b.y - a.y); });
+    cut([](const V& p) { return p.x >= 0; },
+        [](const V& a, const V& b) { return a.x / (a.x - b.x); });
+    cut([&](const V& p) { return p.x <= W; },
+        [&](const V& a, const V& b) { return (W - a.x) / (b.x - a.x); });
+    cut([](const V& p) { return p.y >= 0; },
+        [](const V& a, const V& b) { return a.y / (a.y - b.y); });
+    cut([&](const V& p) { return p.y <= H; },
+        [&](const V& a, const V& b) { return (H - a.y) / (b.y - a.y); });
     if (poly.size() < 3) return;
     const SDL_Color color = quad[0].color;
     auto vertex = [&](const V& p) {
-        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color,
+        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)},
+                          color,
                           {static_cast<float>(p.u), static_cast<float>(p.v)}};
     };
     for (size_t i = 1; i + 1 < poly.size(); ++i) {

@@ -33,7 +33,8 @@ struct PictureHeader {
 /// Reads what a PNG, JPEG or SVG file says of its size and checks it against `limits`; false
 /// with `error` saying what is wrong (not a regular file, too large a file, an unknown or
 /// broken header, a size of zero, negative or past the limits, too many SVG numbers).
-bool InspectPictureFile(const std::string& path, std::string& error, PictureHeader* header = nullptr,
+bool InspectPictureFile(const std::string& path, std::string& error,
+                        PictureHeader* header = nullptr,
                         const PictureLimits& limits = DefaultPictureLimits());
 
 /// InspectPictureFile that keeps what it read in `bytes`, to decode from.

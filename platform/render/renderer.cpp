@@ -1,8 +1,5 @@
 #include "platform/render/renderer.h"
 
-#include "platform/render/picture_file.h"
-#include "platform/render/picture_limits.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -13,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
+#include "platform/render/picture_file.h"
+#include "platform/render/picture_limits.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace platform {
@@ -400,7 +399,8 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axi
             std::vector<SDL_Vertex> shown;
             ClipQuad(v, target.width, target.height, shown);
             if (shown.empty()) return;
-            SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
+            SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr,
+                               0);
         } else {
             SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
         }

@@ -1,11 +1,11 @@
 #include "platform/render/sprite.h"
 
-#include "platform/render/picture_limits.h"
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <tuple>
+
+#include "platform/render/picture_limits.h"
 
 namespace platform {
 

@@ -102,14 +102,16 @@ public:
     bool InspectingAssets() const override { return inspectAssets_; }
     void InspectAssets() { inspectAssets_ = true; }
 
-private:
+  private:
     bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) {
         namespace fs = std::filesystem;
         if (path.empty()) return error = "an asset path is empty", false;
-        // A NUL would cut the name short where the file is opened; a line break would split the log.
+        // A NUL would cut the name short where the file is opened; a line break would split the
+        // log.
         for (char c : path)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                return error = "asset path " + JsonQuote(path) + " holds a control character", false;
+                return error = "asset path " + JsonQuote(path) + " holds a control character",
+                       false;
         fs::path p(path);
         if (p.is_absolute()) return error = "asset path \"" + path + "\" must be relative to the content folder", false;
         for (auto& part : p)
@@ -122,9 +124,12 @@ private:
         fs::path resolved = fs::canonical(full, ec);
         if (ec || contentRoot_.empty())
             return error = "asset file \"" + path + "\" cannot be resolved: " + ec.message(), false;
-        auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(), resolved.begin(), resolved.end());
+        auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(),
+                                           resolved.begin(), resolved.end());
         if (rootEnd != contentRoot_.end())
-            return error = "asset path \"" + path + "\" leads out of the content folder (to " + resolved.string() + ")", false;
+            return error = "asset path \"" + path + "\" leads out of the content folder (to " +
+                           resolved.string() + ")",
+                   false;
         fullPath = full.string();
         return true;
     }

@@ -136,7 +136,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     }
     // A fresh temporary file: O_EXCL after the unlink, so a FIFO or a link left under its name
     // is never opened (a FIFO would block the write forever).
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return Fail(error, "cannot remove", temp, errno);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        return Fail(error, "cannot remove", temp, errno);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create", temp, errno);
 

@@ -1,14 +1,14 @@
 #include "platform/vendor_sim/ads/simulator_settings.h"
 
-#include "platform/core/json_text.h"
-#include "platform/storage/paths.h"
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/json_text.h"
+#include "platform/storage/paths.h"
 
 namespace platform::ads {
 

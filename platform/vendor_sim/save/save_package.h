@@ -16,8 +16,6 @@
 // to a fresh file that is synced and renamed over the old one, so an interrupted save leaves the
 // previous file whole. A file that fails to load because its content is damaged is moved aside
 // to a name beside it (with the time in it) and logged, so the next save cannot destroy it.
-#include "platform/core/json_text.h"
-
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -26,6 +24,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/core/json_text.h"
 
 namespace platform::save {
 

@@ -1,7 +1,5 @@
 #include "platform/vendor_sim/screenshot/screenshot_kit.h"
 
-#include "platform/render/picture_file.h"
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/storage/paths.h"
 #include "platform/vendor_sim/screenshot/pictures_folder.h"

@@ -369,8 +369,9 @@ TEST_F(MoreGamesTest, ASceneHostThatIsNoHostNameMakesNoLink) {
              "fields": {"storeWebHost": "user:pass@host"}}]})");
     MoreGamesManager* registry = MoreGamesManager::Instance();
     EXPECT_EQ(registry->StoreWebHost(), "");
-    EXPECT_TRUE(log->Contains("[MoreGamesManager] MoreGamesManager on /Registry: \"storeWebHost\" "
-                              "is not a host name"));
+    EXPECT_TRUE(
+        log->Contains("[MoreGamesManager] MoreGamesManager on /Registry: \"storeWebHost\" "
+                      "is not a host name"));
     EXPECT_EQ(registry->DeveloperGamesPageUrl("1"), "");
 }
 

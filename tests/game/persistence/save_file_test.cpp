@@ -179,7 +179,8 @@ TEST_F(SaveFileTest, LoadReportsEachOutcomeBeforeReturning) {
     fs::create_directories(path + "/inside");
     Loaded unreadable = Load(path);
     EXPECT_EQ(unreadable.result, SaveResult::Error);
-    EXPECT_EQ(unreadable.message, "Deserialization Error: " + path + " is a folder, not a regular file");
+    EXPECT_EQ(unreadable.message,
+              "Deserialization Error: " + path + " is a folder, not a regular file");
     EXPECT_FALSE(fs::exists(path));
     bool kept = false;
     for (auto& e : fs::directory_iterator(dir))
@@ -191,16 +192,11 @@ TEST_F(SaveFileTest, ADamagedFileIsKeptAsideAndNamedInTheLog) {
     std::string trailing;
     ASSERT_TRUE(platform::ReadWholeFile(
         std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/save_trailing_nul", trailing));
-    const std::string damaged[] = {"{\"equippedItems\":[{\"slotName\":\"Hat\",",
-                             // A whole record, then a NUL and junk: the reader must not stop there.
-                             trailing,
-                             R"({"musicVolume":1e999})",
-                             "[1,2]",
-                             "null",
-                             R"({"lives":"many"})",
-                             R"({"highScore":2147483648})",
-                             R"({"equippedItems":[3]})",
-                             R"({"isRemoveAdsPurchased":1})"};
+    const std::string damaged[] = {
+        "{\"equippedItems\":[{\"slotName\":\"Hat\",",
+        // A whole record, then a NUL and junk: the reader must not stop there.
+        trailing, R"({"musicVolume":1e999})", "[1,2]", "null", R"({"lives":"many"})",
+        R"({"highScore":2147483648})", R"({"equippedItems":[3]})", R"({"isRemoveAdsPurchased":1})"};
     for (const std::string& text : damaged) {
         fs::remove_all(dir);
         fs::create_directory(dir);

@@ -153,7 +153,8 @@ TEST_F(ReplayFileTest, ANumberBeyondRangeIsAnErrorNamingTheFileNotAnAbort) {
     std::vector<ReplayEvent> events;
     std::vector<std::string> errors;
     EXPECT_FALSE(LoadReplayFile(path, events, errors));
-    EXPECT_THAT(errors, ::testing::ElementsAre(path + ":1: not valid JSON: number overflow parsing '1e999'"));
+    EXPECT_THAT(errors, ::testing::ElementsAre(
+                            path + ":1: not valid JSON: number overflow parsing '1e999'"));
 }
 
 TEST_F(ReplayFileTest, AFileThatCannotBeReadIsNamed) {

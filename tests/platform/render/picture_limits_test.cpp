@@ -3,9 +3,8 @@
 // SDL sees them.
 #include "platform/render/picture_limits.h"
 
-#include <sys/stat.h>
-
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "platform/render/image_source.h"
 #include "platform/storage/paths.h"
@@ -35,21 +34,26 @@ class PictureLimitsTest : public RenderFixture {
 
 TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
     // 300,000 points: seconds of rasterizing for every size it is drawn at.
-    std::string polygon = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><polygon points='";
-    for (int i = 0; i < 300000; ++i) polygon += std::to_string(i % 100) + "," + std::to_string(i % 97) + " ";
-    const std::string jpeg("\xFF\xD8\xFF\xC0\x00\x11\x08\x4E\x20\x4E\x20\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 21);
+    std::string polygon =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><polygon points='";
+    for (int i = 0; i < 300000; ++i)
+        polygon += std::to_string(i % 100) + "," + std::to_string(i % 97) + " ";
+    const std::string jpeg(
+        "\xFF\xD8\xFF\xC0\x00\x11\x08\x4E\x20\x4E\x20\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 21);
     const std::string fifo = dir_ + "/art/fifo.png";
     fs::create_directories(dir_ + "/art");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::pair<std::string, std::string> cases[] = {
-        {Fixture("width_100000000.svg"), "it is 100000000 x 100000000 pixels, past the limit of 16384 a side"},
+        {Fixture("width_100000000.svg"),
+         "it is 100000000 x 100000000 pixels, past the limit of 16384 a side"},
         {Fixture("size_12000.svg"), "it is 12000 x 12000 pixels, past the limit"},
         {Fixture("claims_30000x30000.png"), "it is 30000 x 30000 pixels, past the limit"},
         {Fixture("negative_size.svg"), "its width or height is negative"},
         {WriteFile("art/polygon.svg", polygon + "'/></svg>"), "it holds more than 200000 numbers"},
         {WriteFile("art/big.jpg", jpeg), "it is 20000 x 20000 pixels"},
         {WriteFile("art/text.png", "no picture here"), "not an SVG file"},
-        {WriteFile("art/cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"), "its PNG header is broken or cut short"},
+        {WriteFile("art/cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"),
+         "its PNG header is broken or cut short"},
         {fifo, "is a FIFO, not a regular file"},
     };
     for (auto& [path, why] : cases) {
@@ -65,7 +69,8 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
         if (ext != ".svg" && ext != ".png" && ext != ".jpg") continue;
         std::string error;
         PictureHeader header;
-        EXPECT_TRUE(InspectPictureFile(e.path().string(), error, &header)) << e.path() << ": " << error;
+        EXPECT_TRUE(InspectPictureFile(e.path().string(), error, &header))
+            << e.path() << ": " << error;
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -80,7 +85,8 @@ TEST_F(PictureLimitsTest, APicturePastALimitIsReportedOnceByNameAndDrawsNothing)
     ASSERT_NO_FATAL_FAILURE(Start(100, 100));
     AddCamera("Main Camera", 1);
     ScopedLogCapture log;
-    for (const char* name : {"width_100000000.svg", "claims_30000x30000.png", "negative_size.svg"}) {
+    for (const char* name :
+         {"width_100000000.svg", "claims_30000x30000.png", "negative_size.svg"}) {
         std::string ext = fs::path(name).extension().string();
         AddSprite(name, Copy(name, std::string("art/") + name));
     }
@@ -125,8 +131,12 @@ TEST_F(PictureLimitsTest, CheckingASceneReadsEveryPicturesHeader) {
     EXPECT_FALSE(checked.ok);
     ASSERT_EQ(checked.errors.size(), 2u) << ::testing::PrintToString(checked.errors);
     EXPECT_THAT(checked.errors[0], ::testing::HasSubstr("object \"/A\""));
-    EXPECT_THAT(checked.errors[0], ::testing::HasSubstr("picture \"art/huge.svg\" cannot be drawn: it is 12000 x 12000 pixels"));
-    EXPECT_THAT(checked.errors[1], ::testing::HasSubstr("picture \"art/bomb.png\" cannot be drawn: it is 30000 x 30000 pixels"));
+    EXPECT_THAT(checked.errors[0],
+                ::testing::HasSubstr(
+                    "picture \"art/huge.svg\" cannot be drawn: it is 12000 x 12000 pixels"));
+    EXPECT_THAT(checked.errors[1],
+                ::testing::HasSubstr(
+                    "picture \"art/bomb.png\" cannot be drawn: it is 30000 x 30000 pixels"));
     // Loading to run does not open the pictures: they are refused when first drawn.
     EXPECT_TRUE(engine_->LoadScene(scene).ok);
 }

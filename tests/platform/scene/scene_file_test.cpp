@@ -175,17 +175,21 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
         std::string error;
     };
     const Case cases[] = {
-        {"art/passwd.svg", "asset path \"art/passwd.svg\" leads out of the content folder (to /etc/passwd)"},
+        {"art/passwd.svg",
+         "asset path \"art/passwd.svg\" leads out of the content folder (to /etc/passwd)"},
         {"art/mem.svg", "asset path \"art/mem.svg\" leads out of the content folder (to /proc/"},
-        {"art/hat.svg\\u0000.png", "asset path \"art/hat.svg\\u0000.png\" holds a control character"},
+        {"art/hat.svg\\u0000.png",
+         "asset path \"art/hat.svg\\u0000.png\" holds a control character"},
         {"art/hat\\n.svg", "asset path \"art/hat\\u000a.svg\" holds a control character"},
         {"art/alias.svg", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.art);
         Engine e(Config());
-        auto r = e.CheckScene(Write(std::string(R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": ")") +
-                                    c.art + R"("}}]}]})"));
+        auto r = e.CheckScene(Write(
+            std::string(
+                R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": ")") +
+            c.art + R"("}}]}]})"));
         if (c.error.empty()) {
             EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
             continue;

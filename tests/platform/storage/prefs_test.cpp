@@ -56,7 +56,9 @@ class PrefsTest : public ::testing::Test {
 
     static std::string Fixture(const std::string& name) {
         std::string out;
-        EXPECT_TRUE(platform::ReadWholeFile(std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/" + name, out)) << name;
+        EXPECT_TRUE(platform::ReadWholeFile(
+            std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/" + name, out))
+            << name;
         return out;
     }
 
