@@ -189,6 +189,8 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
         return error = "it is " + std::to_string(text.size()) + " bytes, past the limit of " +
                        std::to_string(limits.maxFileBytes),
                false;
+    // The rasterizer reads the text as a C string: a NUL would hide the rest of it from it.
+    if (text.find('\0') != std::string_view::npos) return error = "it holds a NUL byte", false;
     std::vector<std::string_view> tags = SvgTags(text);
     if (tags.empty()) return error = "not an SVG file (it has no <svg> element)", false;
     double size[2] = {};
@@ -204,8 +206,14 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
         double view[4] = {};
         int viewNumbers = 0;
         std::string_view box = Attribute(tag, "viewBox");
+        // Between the numbers, as the rasterizer reads them: a space, a tab, a comma or a '%'
+        // first, then any white space.
         for (const char *p = box.data(), *end = p + box.size(); viewNumbers < 4 && p < end;) {
-            while (p < end && (IsSpace(*p) || *p == ',')) ++p;
+            if (viewNumbers > 0) {
+                if (*p != ' ' && *p != '\t' && *p != ',' && *p != '%') break;
+                while (p < end && (*p == ' ' || *p == '\t' || *p == ',' || *p == '%')) ++p;
+            }
+            while (p < end && IsSpace(*p)) ++p;
             auto [q, ec] = std::from_chars(p, end, view[viewNumbers]);
             if (ec == std::errc::result_out_of_range)
                 view[viewNumbers] = HUGE_VAL;

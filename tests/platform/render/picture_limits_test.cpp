@@ -55,6 +55,8 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
         {WriteFile("art/cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"),
          "its PNG header is broken or cut short"},
         {fifo, "is a FIFO, not a regular file"},
+        {WriteFile("art/nul.svg", std::string("<svg width='10' height='10'>\0<svg width='-1'/>", 46)),
+         "it holds a NUL byte"},
         // The rasterizer takes a nested <svg>'s size too.
         {WriteFile("art/nested.svg", "<svg width='10' height='10'><svg width='100000000' height='9'/></svg>"),
          "it is 100000000 x 9 pixels, past the limit"},
