@@ -181,7 +181,8 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
         {"art/hat.svg\\u0000.png",
          "asset path \"art/hat.svg\\u0000.png\" holds a control character"},
         {"art/hat\\n.svg", "asset path \"art/hat\\u000a.svg\" holds a control character"},
-        {"art/etc/passwd", "asset path \"art/etc/passwd\" leads out of the content folder (to /etc/passwd)"},
+        {"art/etc/passwd",
+         "asset path \"art/etc/passwd\" leads out of the content folder (to /etc/passwd)"},
         {"art/alias.svg", ""},
     };
     for (const Case& c : cases) {
