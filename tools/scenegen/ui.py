@@ -183,7 +183,7 @@ def item_stub(content):
         "BtnStubItem",
         rect(size=(ITEM_BUTTON, ITEM_BUTTON)),
         hit_image(SPRITES["btn_item"]),
-        button(press(DECORATOR, "OnItemBtnPressed", path)),
+        button(press(DECORATOR, "OnItemBtnPressed", path)), TAP_SOUND,
         children=[
             # The first child is the icon; the panels set its sprite and tint per item.
             node("Icon", stretch(11, 11), image(hit=False, keep_aspect=True)),
@@ -199,7 +199,7 @@ def group_stub(content):
         "BtnStubItemGroup",
         rect(size=(GROUP_BUTTON, GROUP_BUTTON)),
         hit_image(SPRITES["btn_item_group"]),
-        button(press(DECORATOR, "OnItemGroupBtnPressed", path)),
+        button(press(DECORATOR, "OnItemGroupBtnPressed", path)), TAP_SOUND,
         children=[node("Icon", stretch(9, 9), image(hit=False, keep_aspect=True))],
         active=False)
 
@@ -273,6 +273,16 @@ def page_buttons(pages):
         children=buttons)
 
 
+def audio_switch(setting):
+    return {"component": "AudioSwitch", "fields": {
+        "setting": setting, "onSprite": f"{UI}icon_{setting}.svg",
+        "offSprite": f"{UI}icon_{setting}_off.svg"}}
+
+
+TAP = "audio/sfx/tap.wav"
+TAP_SOUND = {"component": "ButtonSound", "fields": {"clip": TAP}}
+
+
 def top_bar():
     return node(
         "TopBar",
@@ -282,6 +292,11 @@ def top_bar():
                          button(press(DECORATOR, "OnBtnResetPressed"))),
             round_button("ScreenshotButton", "icon_screenshot.svg", "left", 1,
                          button(press(DECORATOR, "MakeScreenshotToGallery"))),
+            # The two audio switches write the "music" and "sound" preferences.
+            round_button("MusicButton", "icon_music.svg", "left", 2, button(),
+                         audio_switch("music")),
+            round_button("SoundButton", "icon_sound.svg", "left", 3, button(),
+                         audio_switch("sound")),
             # ButtonExit adds the quit to the button itself.
             round_button("ExitButton", "icon_exit.svg", "right", 0,
                          {"component": "UiButton"}, {"component": "ButtonExit"}),
@@ -368,6 +383,12 @@ def unlock_popup_template():
                              "interactable": False, "value": 0}},
                          children=[node("Fill", rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, 0)),
                                         image(UI + "loading_fill.svg", hit=False))])]),
+                # Behind each answer, hidden while it is full size: once the yes animation has
+                # shrunk the two, these say what each small button does.
+                node("YesLabel", rect((0.5, 0), pivot=(0, 0.5), pos=(34, 170), size=(160, 40)),
+                     text("Try again", 22, align="Left")),
+                node("NoLabel", rect((0.5, 0), pivot=(0, 0.5), pos=(34, 62), size=(160, 40)),
+                     text("No thanks", 22, align="Left")),
                 node("Button_yes", rect((0.5, 0), pivot=(0.5, 0.5), pos=(0, 170), size=answer),
                      hit_image(UI + "btn_yes.svg"), {"component": "UiButton"}),
                 node("Button_no", rect((0.5, 0), pivot=(0.5, 0.5), pos=(0, 62), size=answer),

@@ -345,7 +345,8 @@ TEST_F(ItemUnlockingTest, UnlockAllFliesEachLockedMarkInTurnThenRefillsThePanel)
 // and doubled over the button.
 TEST_F(ItemUnlockingTest, ARefillSettlesAMarkStillInFlight) {
     SlotDecorator& d = Begin();
-    d.UnlockAllItemsWithAnimation();
+    d.PlayUnlockFx(Button(1));
+    d.PlayUnlockFx(Button(2));
     Until(Now() + 0.8);  // Crown's and Tiara's marks are moving and grown
     ASSERT_GT(Mark(1)->LocalScale().x, 1.f);
     ASSERT_GT(Mark(1)->LocalPosition().x, 0.f);

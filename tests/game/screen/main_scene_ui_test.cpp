@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/registry.h"
+#include "game/audio/settings.h"
 #include "game/dressup/slot_decorator.h"
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
@@ -19,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/paths.h"
+#include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/visual.h"
@@ -172,15 +174,6 @@ TEST_F(MainSceneUiTest, AfterAFailedRewardBothAnswersOfTheUnlockPopupStillWork) 
     ASSERT_NE(popup, nullptr) << "a press on a locked item opens the popup";
     SceneObject& root = popup->Object();
 
-    // The popup shows the item it offers.
-    SceneObject* icon = root.FindChild("Panel")->FindChild("ItemIcon");
-    ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(icon->ActiveSelf());
-    platform::SpritePtr sprite;
-    platform::Color tint;
-    locked->GetIcon(sprite, tint);
-    EXPECT_EQ(icon->GetComponent<platform::UiImage>()->GetSprite(), sprite);
-
     SceneObject* yes = &popup->BtnYes()->Object();
     SceneObject* no = &popup->BtnNo()->Object();
     Click(Centre(*yes));
@@ -199,6 +192,15 @@ TEST_F(MainSceneUiTest, AfterAFailedRewardBothAnswersOfTheUnlockPopupStillWork) 
     Click(Centre(*yes));
     Until(engine->Time().time + 2.5);
     EXPECT_EQ(Lines("[UnlockPopupUI] 리워드 광고 시청 실패 또는 취소됨").size(), 2u);
+
+    // The popup shows the item it offers.
+    SceneObject* icon = root.FindChild("Panel")->FindChild("ItemIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->ActiveSelf());
+    platform::SpritePtr sprite;
+    platform::Color tint;
+    locked->GetIcon(sprite, tint);
+    EXPECT_EQ(icon->GetComponent<platform::UiImage>()->GetSprite(), sprite);
 
     // No closes it.
     Click(Centre(*no));
@@ -329,6 +331,33 @@ TEST_F(MainSceneUiTest, PageButtonsShowTheOpenPageAndArrowsTheirStripsEnds) {
     EXPECT_FALSE(left->Interactable()) << "at the start of the strip";
     bool more = decorator->itemsInSelectedGroup.size() > 5;
     EXPECT_EQ(right->Interactable(), more);
+}
+
+// The music and sound switches in the top bar take effect at once and are kept for the next
+// start in the "music" and "sound" preferences.
+TEST_F(MainSceneUiTest, TheAudioSwitchesTurnMusicAndSoundOffAndOnAgain) {
+    Quarn::Audio::Settings::Unload();
+    Start();
+    auto* music = engine->FindByPath("/Canvas/SafeArea/TopBar/MusicButton");
+    auto* sound = engine->FindByPath("/Canvas/SafeArea/TopBar/SoundButton");
+    ASSERT_TRUE(music && sound);
+    auto sprite = [](SceneObject* o) {
+        auto s = o->GetComponent<platform::UiImage>()->GetSprite();
+        return s ? s->Path() : std::string();
+    };
+    EXPECT_NE(sprite(music).find("icon_music.svg"), std::string::npos);
+    Click(Centre(*music));
+    EXPECT_FALSE(Quarn::Audio::Settings::IsMusicOn());
+    EXPECT_EQ(engine->Prefs().GetInt("music", 1), 0);
+    EXPECT_NE(sprite(music).find("icon_music_off.svg"), std::string::npos);
+    Click(Centre(*sound));
+    EXPECT_FALSE(Quarn::Audio::Settings::IsSoundOn());
+    EXPECT_EQ(engine->Prefs().GetInt("sound", 1), 0);
+    Click(Centre(*music));
+    EXPECT_TRUE(Quarn::Audio::Settings::IsMusicOn());
+    EXPECT_EQ(engine->Prefs().GetInt("music", 0), 1);
+    EXPECT_TRUE(Quarn::Audio::Settings::IsSoundOn() == false) << "each switch on its own";
+    Quarn::Audio::Settings::Unload();
 }
 
 }  // namespace
