@@ -33,7 +33,15 @@ open_page face
 sleep 1.0
 # The panels sit on the banner while it shows: it must be up here, as at the restart.
 wait_for 10 grep -qF "[AdManager] 배너 광고 로드 완료" "$log" || die "the ad banner never loaded"
+# The picture settles once every raster is made for the resting view: P again until two
+# pictures in a row agree.
 key_shot "$tmp/window.png"
+for _ in $(seq 15); do
+  sleep 0.5
+  key_shot "$tmp/again.png"
+  png compare "$tmp/window.png" "$tmp/again.png" --tolerance 0 >/dev/null && break
+  cp "$tmp/again.png" "$tmp/window.png"
+done
 
 # The outfit's slot/item entries in byte order; default items (shirt, jeans, eyes...) are never
 # saved.

@@ -3,6 +3,10 @@
 // and what it draws.
 #include "platform/vendor_sim/ads/ad_simulator.h"
 
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -390,7 +394,19 @@ TEST_F(AdSimulatorTest, DrawsTheBannerStripAndThePanelOverTheGame) {
     EXPECT_EQ(Rgb(s.get(), 4, h - 4), kStrip);
     EXPECT_EQ(Rgb(s.get(), 4, 4), kWhite);
     EXPECT_EQ(Rgb(s.get(), 4, h / 2), kWhite);
+    // The game's own pictures (the gallery JPEG, the P key's PNG) leave the service's views
+    // out; the screen's covered edge says where the banner is.
+    SurfacePtr game = renderer->Capture(1, true);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(Rgb(game.get(), 4, h - 4), kWhite);
+    EXPECT_TRUE(renderer->SavePng((dir_ / "game.png").string()));
+    SurfacePtr saved(IMG_Load((dir_ / "game.png").string().c_str()));
+    ASSERT_TRUE(saved);
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(saved.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    EXPECT_EQ(Rgb(argb.get(), 4, h - 4), kWhite);
+    EXPECT_NEAR(engine_->Screen().coveredBottom, std::round(h * 0.07f), 0.5f);
     bottom.Hide();
+    EXPECT_EQ(engine_->Screen().coveredBottom, 0.f);
     s = frame();
     EXPECT_EQ(Rgb(s.get(), 4, h - 4), kWhite);
 
