@@ -15,6 +15,7 @@
 #include "game/dressup/slot_decorator.h"
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
+#include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
@@ -350,9 +351,18 @@ TEST_F(MainSceneUiTest, TheAudioSwitchesTurnMusicAndSoundOffAndOnAgain) {
     EXPECT_FALSE(Quarn::Audio::Settings::IsMusicOn());
     EXPECT_EQ(engine->Prefs().GetInt("music", 1), 0);
     EXPECT_NE(sprite(music).find("icon_music_off.svg"), std::string::npos);
+    // An item press taps softly while sound is on, and not once it is off.
+    auto* source = engine->FindByPath("/Music")->GetComponent<platform::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    const int before = source->OneShotsPlaying();
+    Click(Centre(*decorator->btnItems[1].Get()));
+    EXPECT_EQ(source->OneShotsPlaying(), before + 1);
     Click(Centre(*sound));
     EXPECT_FALSE(Quarn::Audio::Settings::IsSoundOn());
     EXPECT_EQ(engine->Prefs().GetInt("sound", 1), 0);
+    const int quiet = source->OneShotsPlaying();
+    Click(Centre(*decorator->btnItems[2].Get()));
+    EXPECT_LE(source->OneShotsPlaying(), quiet) << "no tap with sound off";
     Click(Centre(*music));
     EXPECT_TRUE(Quarn::Audio::Settings::IsMusicOn());
     EXPECT_EQ(engine->Prefs().GetInt("music", 0), 1);
