@@ -84,4 +84,13 @@ Vec3 Camera::WorldToScreen(Vec3 world) const {
     return {(world.x - p.x) * k + s.width * 0.5f, (world.y - p.y) * k + s.height * 0.5f, world.z};
 }
 
+std::optional<CameraView> Camera::UpcomingView() const {
+    if (!upcoming_) return std::nullopt;
+    Vec3 p = Position();
+    if (p.x == upcoming_->position.x && p.y == upcoming_->position.y &&
+        orthographicSize_ == upcoming_->orthographicSize)
+        return std::nullopt;  // arrived
+    return upcoming_;
+}
+
 }  // namespace platform
