@@ -105,6 +105,18 @@ std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::strin
         }
     }
     if (argb) SDL_FreeSurface(argb);
+    if (r->pixels) {
+        r->opaque = true;
+        for (int y = 0; y < r->height && r->opaque; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(r->pixels->pixels) + y * r->pixels->pitch);
+            for (int x = 0; x < r->width; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    r->opaque = false;
+                    break;
+                }
+        }
+    }
     return r;
 }
 
@@ -478,6 +490,7 @@ struct ImageSource::Job {
     float scale = 1;
     int fullWidth = 0, fullHeight = 0;
     std::atomic<bool> done{false};
+    WorkerPool::TaskPtr task;
     std::shared_ptr<Raster> result;
     std::string error;
 
@@ -741,7 +754,7 @@ void ImageSource::Keep(std::shared_ptr<const Raster> r) {
     rasters_.push_back({std::move(r), gDrawPass});
 }
 
-std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key) {
+std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key, bool urgent) {
     for (auto& j : jobs_)
         if (j->key.Covers(key)) return j;
     auto job = std::make_shared<Job>();
@@ -763,11 +776,12 @@ std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key) {
     }
     jobs_.push_back(job);
     std::weak_ptr<Job> weak = job;
-    WorkerPool::Shared().Post([weak] {
-        // A job nobody waits for any more is skipped.
-        if (auto j = weak.lock()) j->Run();
-        else gFinishedJobs.fetch_add(0);
-    });
+    job->task = WorkerPool::Shared().Post(
+        [weak] {
+            // A job nobody waits for any more is skipped.
+            if (auto j = weak.lock()) j->Run();
+        },
+        urgent);
     return job;
 }
 
@@ -812,9 +826,9 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
     };
     Slot* sharp = !vector_ && !rasters_.empty() ? &rasters_.front() : find();
     if (!sharp && vector_ && need != Need::Look && !failed_) {
-        auto job = StartJob(key);
+        auto job = StartJob(key, need != Need::Ahead);
         if (need == Need::Now) {
-            WorkerPool::Shared().RunUntil([&] { return job->done.load(); });
+            WorkerPool::Shared().Wait(job->task);
             Collect();
             if (failed_) return pick;
             sharp = find();
@@ -824,8 +838,8 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
                 whole.x0 = whole.y0 = 0;
                 whole.x1 = FullSide(natural_.x, ScaleOf(key));
                 whole.y1 = FullSide(natural_.y, ScaleOf(key));
-                auto again = StartJob(whole);
-                WorkerPool::Shared().RunUntil([&] { return again->done.load(); });
+                auto again = StartJob(whole, true);
+                WorkerPool::Shared().Wait(again->task);
                 Collect();
                 sharp = find();
             }

@@ -68,6 +68,7 @@ struct Raster {
     int decodedWidth = 0, decodedHeight = 0;
     RasterKey key;                 // what it was made for
     mutable bool textured = false;  // a texture was made of it (its pixels held twice)
+    bool opaque = false;  // every pixel of the trimmed part fully opaque: copied, not blended
 
     bool Empty() const { return pixels == nullptr; }
     size_t Bytes() const { return size_t(width) * size_t(height) * 4; }
@@ -112,6 +113,7 @@ class ImageSource {
 
     enum class Need {
         Look,     // only what is kept
+        Ahead,    // the same for a view to come: after what frames show now
         Prepare,  // start making the sharp raster on a worker when it is missing
         Now,      // wait for the sharp raster
     };
@@ -151,7 +153,7 @@ class ImageSource {
     bool Prepare();
     void Fail(const std::string& reason);
     void Collect();
-    std::shared_ptr<Job> StartJob(const RasterKey& key);
+    std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
     void Keep(std::shared_ptr<const Raster> r);
     bool Exact() const;
     static void EnforceBudget();

@@ -314,8 +314,24 @@ void Renderer::DrawScene(const Target& target, bool includeUi) {
     }
     sorted_.clear();
     MakeRasters(engine_.Config().waitForSharpRasters);
-    for (const Planned& p : plan_)
-        if (p.draw) DrawPlanned(p, target);
+    // What lies under an opaque picture covering the whole target is not drawn at all.
+    size_t first = 0;
+    for (size_t i = plan_.size(); i-- > 0;) {
+        const Planned& p = plan_[i];
+        if (!p.draw || !p.upright || p.tint.a < 1) continue;
+        RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+        const Raster* r = pick.raster.get();
+        if (!r || !r->opaque) continue;
+        double k = double(p.keyScale) / r->scale;
+        if (p.originX + r->trimX * k <= 0 && p.originY + r->trimY * k <= 0 &&
+            p.originX + (r->trimX + r->width) * k >= target.width &&
+            p.originY + (r->trimY + r->height) * k >= target.height) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < plan_.size(); ++i)
+        if (plan_[i].draw) DrawPlanned(plan_[i], target);
     if (target.factor == 1) {
         lastKeys_.clear();
         for (const Planned& p : plan_) lastKeys_.push_back({p.image, p.key});
@@ -455,6 +471,9 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
     if (p.upright) {
         SDL_SetTextureColorMod(texture, cr, cg, cb);
         SDL_SetTextureAlphaMod(texture, ca);
+        // An opaque picture is copied: the same pixels as blending it, several times faster.
+        SDL_SetTextureBlendMode(texture, raster->opaque && ca == 255 ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND);
         // The raster's pixels in the key's: 1 for a sharp raster, which is then copied 1:1.
         double k = double(p.keyScale) / raster->scale;
         double x0 = p.originX + raster->trimX * k, y0 = p.originY + raster->trimY * k;
@@ -462,6 +481,7 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         if (k == 1.0) {
             SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), raster->width, raster->height};
             SDL_RenderCopy(sdl_, texture, nullptr, &dst);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // as others expect it
             ++spritesDrawn_;
             return;
         }
@@ -479,6 +499,7 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         SDL_FRect dst{static_cast<float>(x0 + sx0 * k), static_cast<float>(y0 + sy0 * k),
                       static_cast<float>((sx1 - sx0) * k), static_cast<float>((sy1 - sy0) * k)};
         SDL_RenderCopyF(sdl_, texture, &src, &dst);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         ++spritesDrawn_;
         return;
     }
@@ -490,6 +511,7 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
                        m.Apply({local.x + local.w, local.y}), m.Apply({local.x, local.y})};
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_Color c{cr, cg, cb, ca};
     SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {0, 0}},
                        {{corners[1].x, corners[1].y}, c, {1, 0}},
@@ -510,7 +532,8 @@ void Renderer::MakeRasters(bool wait) {
         bool steady = std::find(lastKeys_.begin(), lastKeys_.end(), std::pair<const ImageSource*, RasterKey>{p.image, p.key}) !=
                       lastKeys_.end();
         p.waitHere = p.draw && (wait || missing);
-        if (wait || missing || steady || !p.draw) p.image->Pick(p.key, Need::Prepare);
+        if (!p.draw) p.image->Pick(p.key, Need::Ahead);
+        else if (wait || missing || steady) p.image->Pick(p.key, Need::Prepare);
     }
     for (Planned& p : plan_)
         if (p.waitHere) p.image->Pick(p.key, Need::Now);

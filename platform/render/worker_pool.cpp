@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
 #ifndef DRESSUP_NO_THREADS
 #include <condition_variable>
 #include <thread>
@@ -15,7 +18,7 @@ namespace platform {
 
 struct WorkerPool::State {
     mutable std::mutex mutex;
-    std::deque<Job> queue;
+    std::deque<TaskPtr> urgent, later;
 #ifndef DRESSUP_NO_THREADS
     std::condition_variable wake;     // a job was queued, or the threads are to stop
     std::condition_variable changed;  // a job finished
@@ -23,17 +26,25 @@ struct WorkerPool::State {
     bool stopping = false;
 #endif
 
-    // Takes the next job, or none.
-    bool Take(Job& out) {
-        std::lock_guard lock(mutex);
-        if (queue.empty()) return false;
-        out = std::move(queue.front());
-        queue.pop_front();
-        return true;
+    // The next job not taken yet, or none. Called with the lock held.
+    TaskPtr Next() {
+        for (auto* queue : {&urgent, &later})
+            while (!queue->empty()) {
+                TaskPtr t = std::move(queue->front());
+                queue->pop_front();
+                if (!t->taken.exchange(true)) return t;
+            }
+        return nullptr;
     }
-    void Finished() {
+    bool Empty() const { return urgent.empty() && later.empty(); }
+    void Run(const TaskPtr& t) {
+        t->run();
+        t->run = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            t->finished.store(true);
+        }
 #ifndef DRESSUP_NO_THREADS
-        { std::lock_guard lock(mutex); }
         changed.notify_all();
 #endif
     }
@@ -49,6 +60,11 @@ int WorkerPool::DefaultThreads() {
     return 0;
 #else
     int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+    // The cores this process may run on (taskset, containers), not the machine's.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
     return std::clamp(cores - 1, 1, 4);
 #endif
 }
@@ -61,49 +77,45 @@ WorkerPool::~WorkerPool() {
     SetThreads(0);
 }
 
-void WorkerPool::Post(Job job) {
+WorkerPool::TaskPtr WorkerPool::Post(std::function<void()> job, bool urgent) {
+    auto task = std::make_shared<Task>();
+    task->run = std::move(job);
     {
         std::lock_guard lock(state_->mutex);
-        state_->queue.push_back(std::move(job));
+        (urgent ? state_->urgent : state_->later).push_back(task);
     }
 #ifndef DRESSUP_NO_THREADS
     state_->wake.notify_one();
 #endif
+    return task;
 }
 
-void WorkerPool::RunUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        Job job;
-        if (state_->Take(job)) {
-            job();
-            state_->Finished();
-            continue;
-        }
-#ifndef DRESSUP_NO_THREADS
-        // Nothing queued: what is awaited is running on a worker.
-        std::unique_lock lock(state_->mutex);
-        if (state_->threads.empty()) return;  // nothing will ever make it
-        state_->changed.wait_for(lock, std::chrono::milliseconds(2));
-#else
+void WorkerPool::Wait(const TaskPtr& task) {
+    if (!task || task->finished.load()) return;
+    if (!task->taken.exchange(true)) {
+        state_->Run(task);
         return;
-#endif
     }
+#ifndef DRESSUP_NO_THREADS
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return task->finished.load(); });
+#endif
 }
 
 int WorkerPool::RunFor(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int ran = 0;
-    Job job;
-    while (std::chrono::steady_clock::now() < end && state_->Take(job)) {
-        job();
-        state_->Finished();
+    while (std::chrono::steady_clock::now() < end) {
+        TaskPtr t;
+        {
+            std::lock_guard lock(state_->mutex);
+            t = state_->Next();
+        }
+        if (!t) break;
+        state_->Run(t);
         ++ran;
     }
     return ran;
-}
-
-void WorkerPool::Notify() {
-    state_->Finished();
 }
 
 int WorkerPool::Threads() const {
@@ -117,7 +129,7 @@ int WorkerPool::Threads() const {
 
 size_t WorkerPool::Queued() const {
     std::lock_guard lock(state_->mutex);
-    return state_->queue.size();
+    return state_->urgent.size() + state_->later.size();
 }
 
 void WorkerPool::SetThreads(int threads) {
@@ -136,16 +148,15 @@ void WorkerPool::SetThreads(int threads) {
     state_->stopping = false;
     for (int i = 0; i < threads; ++i)
         state_->threads.emplace_back([s = state_] {
-            std::unique_lock lock(s->mutex);
             while (true) {
-                s->wake.wait(lock, [&] { return s->stopping || !s->queue.empty(); });
-                if (s->stopping) return;
-                Job job = std::move(s->queue.front());
-                s->queue.pop_front();
-                lock.unlock();
-                job();
-                lock.lock();
-                s->changed.notify_all();
+                TaskPtr t;
+                {
+                    std::unique_lock lock(s->mutex);
+                    s->wake.wait(lock, [&] { return s->stopping || !s->Empty(); });
+                    if (s->stopping) return;
+                    t = s->Next();
+                }
+                if (t) s->Run(t);
             }
         });
 #endif
