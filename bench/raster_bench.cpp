@@ -214,9 +214,7 @@ std::pair<double, double> PressAnItem(Session& s) {
         if (!item || item->defaultLock || s.d->HasItemTemplateEquipped(item)) continue;
         auto t0 = Clock::now();
         s.d->OnItemBtnPressed(s.d->btnItems[k].Get());
-        auto tp = Clock::now();
         s.engine->Step();
-        if (getenv("PRESS_SPLIT")) fprintf(stderr, "press %.2f step %.2f\n", Ms(t0, tp), Ms(tp, Clock::now()));
         double first = Ms(t0, Clock::now());
         for (int i = 0; i < 2000 && !s.Sharp(); ++i) s.engine->Step();
         return {first, Ms(t0, Clock::now())};
@@ -309,6 +307,8 @@ void ForcedRedraw(benchmark::State& state) {
 void Memory(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
+        state.counters["start_rss_mb"] = ProcMb("VmRSS:");
+        state.counters["start_rasters_mb"] = ImageSource::KeptBytes() / 1048576.0;
         auto framings = s.Framings();
         double kept = 0;
         for (int round = 0; round < 2; ++round)

@@ -32,7 +32,7 @@ constexpr float kMaxRasterSide = 4096;
 constexpr float kMaxCanvasSide = 1 << 20;
 constexpr size_t kDefaultBudget = size_t(64) << 20;
 // The most pixels decoded for one cut (the region and what lies above and left of it).
-constexpr double kMaxDecodeArea = 16.0 * 1024 * 1024;
+constexpr double kMaxDecodeArea = 6.0 * 1024 * 1024;
 // Nominal pixels spare around the opaque box, for antialiased edges too faint to show there.
 constexpr float kBoxMargin = 2;
 
@@ -64,8 +64,26 @@ std::unordered_map<std::string, std::weak_ptr<ImageSource>>& SourceCache() {
 std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::string& error,
                                    int keepX = 0, int keepY = 0, int keepW = -1,
                                    int keepH = -1) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
+    SDL_Surface* argb = decoded;
+    if (decoded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // In place where the pixel size allows: a zoomed raster is megabytes.
+        if (decoded->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(decoded) &&
+            SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                              decoded->pitch, SDL_PIXELFORMAT_ARGB8888, decoded->pixels,
+                              decoded->pitch) == 0) {
+            argb = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h,
+                                                      32, decoded->pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+            if (argb) {
+                // The new header takes over the pixels, and frees them as they were made.
+                argb->flags = (argb->flags & ~SDL_PREALLOC) | (decoded->flags & SDL_SIMD_ALIGNED);
+                decoded->flags |= SDL_PREALLOC;
+            }
+        } else {
+            argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        }
+        SDL_FreeSurface(decoded);
+    }
     if (!argb) {
         error = std::string("cannot convert its pixels: ") + SDL_GetError();
         return nullptr;

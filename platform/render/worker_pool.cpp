@@ -9,6 +9,9 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifndef DRESSUP_NO_THREADS
 #include <condition_variable>
 #include <thread>
@@ -51,6 +54,17 @@ struct WorkerPool::State {
 };
 
 WorkerPool& WorkerPool::Shared() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // Rasters are megabytes each and come and go with the zoom. glibc raises its mmap
+    // threshold after the first such block is freed and then serves the next ones from each
+    // thread's heap, which keeps the memory once they are freed: keep big blocks mapped.
+    static const bool mapped = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_ARENA_MAX, 2);
+        return true;
+    }();
+    (void)mapped;
+#endif
     static WorkerPool pool(DefaultThreads());
     return pool;
 }

@@ -334,7 +334,7 @@ TEST_F(ImageSourceTest, ExtremeZoomCutsToWhatShows) {
     int step = key.width / std::gcd(key.width, 200);
     EXPECT_LE(key.x1 - key.x0, 720 + 2 * step);
     EXPECT_LE(key.y1 - key.y0, 1280 + 2 * step);
-    EXPECT_LE(double(raster->decodedWidth) * raster->decodedHeight, 16.0 * 1024 * 1024);
+    EXPECT_LE(double(raster->decodedWidth) * raster->decodedHeight, 6.0 * 1024 * 1024);
     EXPECT_NEAR(raster->trimX / s, 40, 0.01);
     EXPECT_NEAR(raster->trimY / s, 150, 0.01);
     EXPECT_NEAR(raster->height / s, 0.5, 0.01);
