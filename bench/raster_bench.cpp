@@ -13,6 +13,8 @@
 //                   memory and the rasters' and textures' bytes (run it alone for the peak)
 //   LongSession     frames of presses and glides: resident memory after the first round of
 //                   every framing and at the end
+// Built with RASTER_BENCH_BASELINE against the engine as it was before rasters were cut,
+// budgeted and made on workers, the same sessions give the baseline.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -30,7 +32,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
 #include "platform/render/renderer.h"
+#ifndef RASTER_BENCH_BASELINE
 #include "platform/render/worker_pool.h"
+#endif
 #include "platform/input/input.h"
 #include "platform/vendor_sim/ads/ad_simulator.h"
 
@@ -54,6 +58,14 @@ double ProcMb(const char* field) {
     while (std::getline(in, line))
         if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field) + 1)) / 1024;
     return 0;
+}
+
+double KeptMb() {
+#ifdef RASTER_BENCH_BASELINE
+    return 0;
+#else
+    return ImageSource::KeptBytes() / 1048576.0;
+#endif
 }
 
 double Median(std::vector<double> v) {
@@ -91,7 +103,12 @@ struct Session {
         engine->Step();
         return Ms(t0, Clock::now());
     }
+#ifdef RASTER_BENCH_BASELINE
+    // The code before rasters were made on workers draws every frame from rasters it has made.
+    bool Sharp() const { return true; }
+#else
     bool Sharp() const { return !renderer->ShowsStandIns() && !ImageSource::AnyBusy(); }
+#endif
     // Frames until the camera rests and every picture is sharp; the times of those drawn.
     std::vector<double> Settle(int most = 600) {
         std::vector<double> times;
@@ -101,12 +118,13 @@ struct Session {
             uint64_t drawn = renderer->FramesDrawn();
             double t = Step();
             // Frames that drew; the ones between (nothing changed) cost microseconds.
-            if (renderer->FramesDrawn() != drawn) times.push_back(t);
+            bool drew = renderer->FramesDrawn() != drawn;
+            if (drew) times.push_back(t);
             bool still = camera->OrthographicSize() == size && camera->Position().x == at.x &&
                          camera->Position().y == at.y;
             size = camera->OrthographicSize();
             at = camera->Position();
-            if (still && Sharp()) break;
+            if (still && !drew && Sharp()) break;
         }
         return times;
     }
@@ -202,7 +220,9 @@ void Glides(benchmark::State& state) {
         state.counters["glide_longest_ms"] = longestAny;
         state.counters["framings"] = double(framings.size());
         state.counters["face_ortho"] = smallest;
+#ifndef RASTER_BENCH_BASELINE
         state.counters["workers"] = platform::WorkerPool::Shared().Threads();
+#endif
     }
 }
 
@@ -308,19 +328,21 @@ void Memory(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
         state.counters["start_rss_mb"] = ProcMb("VmRSS:");
-        state.counters["start_rasters_mb"] = ImageSource::KeptBytes() / 1048576.0;
+        state.counters["start_rasters_mb"] = KeptMb();
         auto framings = s.Framings();
         double kept = 0;
         for (int round = 0; round < 2; ++round)
             for (auto f : framings) {
                 s.Select(f);
                 s.Settle();
-                kept = std::max(kept, ImageSource::KeptBytes() / 1048576.0);
+                kept = std::max(kept, KeptMb());
             }
         state.counters["peak_rss_mb"] = ProcMb("VmHWM:");
         state.counters["rss_mb"] = ProcMb("VmRSS:");
         state.counters["rasters_max_mb"] = kept;
+#ifndef RASTER_BENCH_BASELINE
         state.counters["budget_mb"] = ImageSource::Budget() / 1048576.0;
+#endif
     }
 }
 
