@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_limits.h"
 #include "platform/render/worker_pool.h"
 #include "platform/storage/paths.h"
 
@@ -522,8 +523,9 @@ struct ImageSource::Job {
             // beyond is cropped off below, as the whole raster's edge crops it. The root keeps
             // one user unit a nominal pixel and the rasterizer scales it by w / view width,
             // which is the whole raster's scale exactly: the same arithmetic, shifted.
-            cut = detail::WithRootView(*text, view, static_cast<int>(view.w),
-                                       static_cast<int>(view.h));
+            cut = key.approx ? detail::WithRootView(*text, view, w, h)
+                             : detail::WithRootView(*text, view, static_cast<int>(view.w),
+                                                    static_cast<int>(view.h));
         }
         const std::string& doc = whole ? *text : cut;
         SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
@@ -590,7 +592,10 @@ bool ImageSource::Prepare() {
     if (prepared_) return !failed_;
     prepared_ = true;
     if (!vector_) {
-        SDL_Surface* decoded = IMG_Load(fullPath_.c_str());
+        std::string bytes, why;
+        if (!ReadPictureFile(fullPath_, bytes, why)) return Fail(why), false;
+        SDL_Surface* decoded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!decoded) return Fail(IMG_GetError()), false;
         std::string error;
         auto r = MakeRaster(decoded, 1.f, error);
@@ -604,7 +609,9 @@ bool ImageSource::Prepare() {
     }
     auto text = std::make_shared<std::string>();
     std::string readError;
-    if (!ReadWholeFile(fullPath_, *text, &readError)) return Fail(readError), false;
+    if (!ReadWholeFile(fullPath_, *text, &readError, DefaultPictureLimits().maxFileBytes))
+        return Fail(readError), false;
+    if (!InspectSvgText(*text, readError)) return Fail(readError), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
     if (detail::FindSvgRoot(*text) == std::string_view::npos)
         return Fail("not an SVG file (it has no <svg> element)"), false;
@@ -730,6 +737,9 @@ void ImageSource::Cut(RasterKey& key, int x0, int y0, int x1, int y1) {
     int W = static_cast<int>(natural_.x);
     int g = std::gcd(key.width, W);
     int stepPx = key.width / g;
+    // A lattice far coarser than what shows would decode far more than it: cut on pixels.
+    bool approx = double(stepPx) * stepPx > kMaxDecodeArea / 16;
+    if (approx) stepPx = 1;
     auto down = [stepPx](int v) { return v / stepPx * stepPx; };
     auto up = [stepPx](int v) { return (v + stepPx - 1) / stepPx * stepPx; };
     x0 = down(x0);
@@ -754,7 +764,7 @@ void ImageSource::Cut(RasterKey& key, int x0, int y0, int x1, int y1) {
         OpaqueRect();
         decodeFrom(dx, dy);
     }
-    if (double(x1 - dx) * (y1 - dy) > kMaxDecodeArea) dx = x0, dy = y0;
+    if (approx || double(x1 - dx) * (y1 - dy) > kMaxDecodeArea) dx = x0, dy = y0;
     if (double(std::min(x1, fullW) - dx) * (std::min(y1, fullH) - dy) >=
         kWholeShare * double(fullW) * fullH)
         return;
@@ -764,6 +774,7 @@ void ImageSource::Cut(RasterKey& key, int x0, int y0, int x1, int y1) {
     key.y1 = y1;
     key.decodeX = dx;
     key.decodeY = dy;
+    key.approx = approx;
 }
 
 void ImageSource::Keep(std::shared_ptr<const Raster> r) {
@@ -783,10 +794,24 @@ std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key, bo
     job->fullHeight = FullSide(natural_.y, job->scale);
     job->whole = key.x0 == 0 && key.y0 == 0 && key.x1 >= job->fullWidth &&
                  key.y1 >= job->fullHeight;
+    // Never a whole raster past what memory holds: such a key is made of its top-left part.
+    if (job->whole && double(job->fullWidth) * job->fullHeight > 4 * kMaxDecodeArea) {
+        RasterKey part = key;
+        part.x1 = part.y1 = static_cast<int>(std::sqrt(kMaxDecodeArea));
+        part.approx = true;
+        job->key = part;
+        job->whole = false;
+    }
     if (!job->whole) {
         // Whole user units from the lattice; the viewBox is in the root's user units.
         double unitsPerPx = natural_.x / key.width;
-        job->view =
+        if (key.approx) {
+            double s = job->scale;
+            job->view = Rect{static_cast<float>(key.decodeX / s - frame_->offset.x),
+                             static_cast<float>(key.decodeY / s - frame_->offset.y),
+                             static_cast<float>((key.x1 - key.decodeX) / s),
+                             static_cast<float>((key.y1 - key.decodeY) / s)};
+        } else job->view =
             Rect{static_cast<float>(std::lround(key.decodeX * unitsPerPx) - frame_->offset.x),
                  static_cast<float>(std::lround(key.decodeY * unitsPerPx) - frame_->offset.y),
                  static_cast<float>(std::lround((key.x1 - key.decodeX) * unitsPerPx)),

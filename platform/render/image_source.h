@@ -44,6 +44,9 @@ struct RasterKey {
     // crosses the picture: the rasterizer steps its edges down and across from where they
     // start, so a cut through them would move them by its rounding.
     int decodeX = 0, decodeY = 0;
+    // A cut off the exact lattice (a tiny canvas far zoomed in, whose lattice is coarse): the
+    // same pixels but for rare rounding of an edge's antialiasing.
+    bool approx = false;
     bool operator==(const RasterKey&) const = default;
     bool Covers(const RasterKey& o) const {
         return width == o.width && height == o.height && x0 <= o.x0 && y0 <= o.y0 &&

@@ -10,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
+#include "platform/render/picture_file.h"
+#include "platform/render/picture_limits.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/worker_pool.h"
 
@@ -430,18 +432,26 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
         maxY = std::max(maxY, c.y);
     }
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
+    // Pixels of the key's raster per target pixel: 1 but for a zoom past what a raster can
+    // hold, which is then drawn scaled.
+    double toKey = p.keyScale / need;
+    if (image.IsVector() && std::fabs(toKey - 1) > 0.01) p.keyScale = need;
+    else toKey = 1;
+    auto pixel = [](double v) {  // a key pixel, held well inside int
+        return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
+    };
     if (p.upright) {
         // The whole raster's corner on a whole pixel: every copy of a sharp raster is 1:1.
-        p.originX = std::lround(corners[0].x);
-        p.originY = std::lround(corners[0].y);
-        image.Cut(p.key, static_cast<int>(-p.originX), static_cast<int>(-p.originY),
-                  static_cast<int>(target.width - p.originX),
-                  static_cast<int>(target.height - p.originY));
+        p.originX = std::lround(std::clamp<double>(corners[0].x, -4e18, 4e18));
+        p.originY = std::lround(std::clamp<double>(corners[0].y, -4e18, 4e18));
+        image.Cut(p.key, pixel(-p.originX * toKey), pixel(-p.originY * toKey),
+                  pixel((target.width - p.originX) * toKey) + 1,
+                  pixel((target.height - p.originY) * toKey) + 1);
     } else {
         // Turned or mirrored: the part of the whole raster under the screen's box, plus a
         // pixel for the sampling of its edges.
         Affine2 inv = m.Inverse();
-        float kx = p.keyScale * sprite->PixelsPerUnit();
+        float kx = image.ScaleOf(p.key) * sprite->PixelsPerUnit();
         float lx0 = 1e30f, ly0 = 1e30f, lx1 = -1e30f, ly1 = -1e30f;
         for (Vec2 c : {Vec2{0, 0}, Vec2{float(target.width), 0},
                        Vec2{float(target.width), float(target.height)},
@@ -452,8 +462,7 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
             lx0 = std::min(lx0, px), lx1 = std::max(lx1, px);
             ly0 = std::min(ly0, py), ly1 = std::max(ly1, py);
         }
-        image.Cut(p.key, static_cast<int>(std::floor(lx0)) - 1, static_cast<int>(std::floor(ly0)) - 1,
-                  static_cast<int>(std::ceil(lx1)) + 1, static_cast<int>(std::ceil(ly1)) + 1);
+        image.Cut(p.key, pixel(lx0) - 1, pixel(ly0) - 1, pixel(lx1) + 2, pixel(ly1) + 2);
     }
     plan_.push_back(p);
 }
@@ -518,7 +527,17 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
                        {{corners[2].x, corners[2].y}, c, {1, 1}},
                        {{corners[3].x, corners[3].y}, c, {0, 1}}};
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+    SDL_FPoint points[4];
+    for (int i = 0; i < 4; ++i) points[i] = {corners[i].x, corners[i].y};
+    // Corners far off the target would overflow SDL's integer maths: cut the quad first.
+    if (FarOutside(points, target.width, target.height)) {
+        std::vector<SDL_Vertex> shown;
+        ClipQuad(v, target.width, target.height, shown);
+        if (shown.empty()) return;
+        SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
+    } else {
+        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+    }
     ++spritesDrawn_;
 }
 
@@ -654,8 +673,8 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
                    ": the frame could not be captured");
         return false;
     }
-    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    if (std::string error; !WritePictureFile(path, frame.get(), PictureFormat::Png, 0, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;
@@ -670,8 +689,9 @@ bool Renderer::SaveJpeg(const std::string& path, int quality, bool includeUi) {
     }
     // JPEG has no alpha: hand it plain RGB.
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_RGB24, 0));
-    if (!rgb || IMG_SaveJPG(rgb.get(), path.c_str(), std::clamp(quality, 1, 100)) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    std::string error = rgb ? std::string() : SDL_GetError();
+    if (!rgb || !WritePictureFile(path, rgb.get(), PictureFormat::Jpeg, quality, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;
