@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,9 +105,13 @@ struct Session {
     }
 #ifdef RASTER_BENCH_BASELINE
     // The code before rasters were made on workers draws every frame from rasters it has made.
-    bool Sharp() const { return true; }
+    bool Sharp() const {
+        return true;
+    }
 #else
-    bool Sharp() const { return !renderer->ShowsStandIns() && !ImageSource::AnyBusy(); }
+    bool Sharp() const {
+        return !renderer->ShowsStandIns() && !ImageSource::AnyBusy();
+    }
 #endif
     // Frames until the camera rests and every picture is sharp; the times of those drawn.
     std::vector<double> Settle(int most = 600) {
@@ -140,7 +144,8 @@ struct Session {
                 for (uint64_t later : {1, 2}) {
                     platform::ReplayEvent e;
                     e.frame = engine->Time().frameCount + later;
-                    e.kind = later == 1 ? platform::ReplayKind::MouseDown : platform::ReplayKind::MouseUp;
+                    e.kind = later == 1 ? platform::ReplayKind::MouseDown
+                                        : platform::ReplayKind::MouseUp;
                     e.x = p.x;
                     e.y = p.y;
                     input->Push(e);
@@ -198,7 +203,8 @@ void Glides(benchmark::State& state) {
                 s.Select(f);
                 auto t = s.Settle();
                 all.insert(all.end(), t.begin(), t.end());
-                if (!t.empty()) longestAny = std::max(longestAny, *std::max_element(t.begin(), t.end()));
+                if (!t.empty())
+                    longestAny = std::max(longestAny, *std::max_element(t.begin(), t.end()));
             }
         // To the face from the full view, first time (its rasters evicted by the rounds
         // above as the budget requires) and again at once.

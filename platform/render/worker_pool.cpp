@@ -39,7 +39,9 @@ struct WorkerPool::State {
             }
         return nullptr;
     }
-    bool Empty() const { return urgent.empty() && later.empty(); }
+    bool Empty() const {
+        return urgent.empty() && later.empty();
+    }
     void Run(const TaskPtr& t) {
         t->run();
         t->run = nullptr;
