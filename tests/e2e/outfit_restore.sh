@@ -91,14 +91,11 @@ if grep -E '\[LoadEquippedItemsFromSavedData\] .*실패|^error' "$tmp/restart.lo
 fi
 
 # The restart's screen is the window's last picture, the UI included; the banner is the ad
-# service's view over the game, which P leaves out, so its strip is not compared. Nor are the
-# eyes: after the Glasses group's close zoom the window keeps drawing them from a raster of a
-# nearby size, a few dozen pixels off a fresh start's. The same holds, less visibly, for other
-# layers when a loaded machine draws the glides in fewer frames: edges a pixel away and a few
-# dozen stray pixels are let pass (a raster-cache matter, left open). A wrong or missing item
-# still differs by thousands of pixels.
-if ! report=$(png compare "$tmp/window.png" "$tmp/restart.png" --tolerance 8 --blend-radius 1 --strays 64 \
-  --mask 0,1190,720,1280 --mask 280,180,440,250); then
+# service's view over the game, which P leaves out, so its strip is not compared. Once the
+# camera rests, every picture is drawn from rasters made for its size, however the session
+# zoomed on its way there; so the two frames agree but for rounding in the blending.
+if ! report=$(png compare "$tmp/window.png" "$tmp/restart.png" --tolerance 8 --blend-radius 0 --strays 0 \
+  --mask 0,1190,720,1280); then
   die "the restart does not look like the window before quitting: $report"
 fi
 echo "outfit_restore: all good"
