@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/from_chars.h"
 
 using platform::Log;
 using platform::NextFrame;
@@ -46,7 +47,7 @@ namespace {
 // A float as the log shows numbers: 30, not 30.0.
 std::string NumberText(float value) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [end, ec] = platform::FloatToChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 

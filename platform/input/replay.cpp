@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/reflect/field_table.h"
+#include "platform/core/from_chars.h"
 
 namespace platform {
 
@@ -59,7 +60,7 @@ std::string FieldList(const KindInfo& k) {
 
 std::string Number(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = platform::FloatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

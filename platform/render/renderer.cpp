@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/web/web.h"
 
 namespace platform {
 
@@ -95,7 +96,9 @@ bool Renderer::Open(std::string& error) {
                 Log::Warning("[render] cannot load the window icon " + config_.iconPath + ": " + IMG_GetError());
             }
         }
-        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        // A browser draws with WebGL; on the desktop the software renderer keeps pixels exact.
+        const Uint32 kind = kWebBuild ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+        sdl_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl_) return fail("cannot make the window's renderer");
         if (!MakeFrameTarget(error)) return false;
         UpdateWindowLayout();
@@ -235,6 +238,7 @@ void Renderer::PresentFrame() {
                  static_cast<int>(letterbox_.w), static_cast<int>(letterbox_.h)};
     SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
     SDL_RenderPresent(sdl_);
+    NoteFramePresented();
     needPresent_ = false;
     ++presents_;
 }
@@ -513,6 +517,7 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
         Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
         return false;
     }
+    OfferDownload(path);  // a browser's player gets it as a download
     return true;
 }
 

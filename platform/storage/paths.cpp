@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/web/web.h"
 
 namespace platform {
 
@@ -164,7 +165,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     ::close(dirFd);
     // Some file systems cannot sync a folder at all (EINVAL); the file is in place regardless.
     if (syncResult != 0 && err != EINVAL) return Fail(error, "cannot sync folder", dir, err);
-    return true;
+    // In a browser the folder lives in memory: the change must also reach the page's storage.
+    return KeepFileChange(path, /*removed=*/false, error);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
@@ -231,7 +233,8 @@ bool MoveFileAsideImpl(const std::string& path, std::string& aside, std::string&
 }  // namespace
 
 bool MoveFileAside(const std::string& path, std::string& aside, std::string& error) {
-    return MoveFileAsideImpl(path, aside, error);
+    if (!MoveFileAsideImpl(path, aside, error)) return false;
+    return KeepFileChange(aside, false, &error) && KeepFileChange(path, /*removed=*/true, &error);
 }
 
 }  // namespace platform

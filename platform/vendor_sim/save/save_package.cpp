@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
+#include "platform/core/from_chars.h"
 
 namespace platform::save {
 
@@ -139,7 +140,7 @@ bool JsonWriter::Float(float value) {
     if (!std::isfinite(value)) return false;
     Separate();
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = platform::FloatToChars(buffer, buffer + sizeof buffer, value);
     out_.append(buffer, end);
     return true;
 }

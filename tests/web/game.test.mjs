@@ -1,0 +1,111 @@
+// The web build in a real browser: Debian's chromium, headless, as a phone (390x844, device
+// scale 3, touch). Run by tests/web/run (and so by bash scripts/test).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  serve, launch, phonePage, openGame, settle, tap, shot, near, hex, errorLines, waitForLine,
+  waitForStored, storedFiles, waitForFrames, sleep,
+} from './lib.mjs';
+
+const SAVE = '/data/DressUpSaveData';
+const PREFS = '/data/prefs.json';
+let server;
+
+before(async () => { server = await serve(); });
+after(() => server && server.close());
+
+// The default T-shirt (white) covers both sleeves, outside the heart and the hair; the desktop
+// tests check the same spots.
+const SLEEVES = [[268, 420], [452, 420], [265, 400], [455, 400]];
+
+async function colours(page, points) {
+  const img = await shot(page);
+  return Promise.all(points.map(([x, y]) => img.at(x, y)));
+}
+
+// A page change may bring an interstitial: close it as a player would (top right of its panel).
+async function openPage(page, y) {
+  const from = page.lines.length;
+  await tap(page, 50, y);
+  await waitForLine(page, /\[AdManager\] 전면 광고 (표시$|준비 안됨)/, from, 10000);
+  await sleep(300);
+  if (page.lines.slice(from).some((l) => /\[ads-sim\] .*: shown/.test(l.text))) {
+    const shown = page.lines.length;
+    await tap(page, 611, 242);
+    await waitForLine(page, /\[ads-sim\] .*: closed/, shown, 10000);
+  }
+  await settle(page);
+}
+const group = (page, n) => tap(page, 95 + 72 * n, 1040);
+const item = (page, n) => tap(page, 116 + 96 * n, 1135);
+const names = (text, name) => typeof text === 'string' && text.includes(`"itemName":"${name}"`);
+
+test('a phone plays: first frame, equip, take off, unlock through the rewarded ad, all back after a reload', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await openGame(page, server.url);
+    await settle(page);
+    for (const c of await colours(page, SLEEVES)) assert.ok(near(c, '#ffffff'), `the default T-shirt is not on: ${hex(c)}`);
+    // The page itself neither scrolls nor zooms under a finger.
+    assert.equal(await page.$eval('body', (b) => getComputedStyle(b).touchAction), 'none');
+
+    // Clothes page, Tops group: TeeStripes, saved in IndexedDB once it is on.
+    await openPage(page, 770);
+    await group(page, 1);
+    await item(page, 1);
+    await waitForStored(page, SAVE, (t) => names(t, 'TeeStripes'));
+
+    // A touch on the shirt on the figure asks whether to take it off; yes does.
+    await settle(page);
+    await tap(page, 360, 600);
+    await settle(page);
+    await tap(page, 490, 712);
+    await waitForStored(page, SAVE, (t) => t && !names(t, 'TeeStripes'));
+    // An empty shirt slot gets the default T-shirt back at the next start (defaults are never
+    // saved), so the tank top fills it for the picture after the reload.
+    await item(page, 3);
+    await waitForStored(page, SAVE, (t) => names(t, 'TankMint'));
+
+    // Dresses group: the locked PrincessGown unlocks through the simulated rewarded ad.
+    await group(page, 2);
+    await waitForLine(page, /\[AdManager\] 리워드 광고 로드 완료/, 0, 15000);
+    await settle(page);
+    await item(page, 3);
+    await settle(page);
+    const asked = page.lines.length;
+    await tap(page, 490, 712);
+    await waitForLine(page, /\[ads-sim\] rewarded .*: reward granted/, asked, 20000);
+    await tap(page, 611, 242);
+    await waitForStored(page, PREFS, (t) => typeof t === 'string' && t.includes('"unlock:PrincessGown"'));
+    await settle(page);
+    await item(page, 3);
+    await waitForStored(page, SAVE, (t) => names(t, 'PrincessGown'));
+
+    // Back to the first page, as a start shows it, then the picture before and after a reload.
+    await openPage(page, 688);
+    await settle(page, 1500);
+    const before = await shot(page, 'before_reload');
+    const errorsBefore = errorLines(page);
+    await page.reload({ waitUntil: 'load' });
+    page.lines = [];
+    await waitForFrames(page);
+    await settle(page, 1500);
+    const afterReload = await shot(page, 'after_reload');
+    const files = await storedFiles(page);
+    assert.ok(names(files[SAVE], 'PrincessGown'), 'the reload lost the gown');
+    assert.ok(files[PREFS].includes('"unlock:PrincessGown"'), 'the reload lost the unlock');
+    // Pixel for pixel (the WebGL copy may round a level or two).
+    let worst = 0, where = null;
+    for (let i = 0; i < before.px.length; i += 4)
+      for (let k = 0; k < 3; k++) {
+        const d = Math.abs(before.px[i + k] - afterReload.px[i + k]);
+        if (d > worst) (worst = d), (where = (i / 4) % before.width + ',' + Math.floor(i / 4 / before.width));
+      }
+    assert.ok(worst <= 2, `the reloaded picture differs from the one before, by ${worst} at ${where}`);
+    assert.deepEqual(errorsBefore, [], 'error lines in the console during the session');
+    assert.deepEqual(errorLines(page), [], 'error lines in the console after the reload');
+  } finally {
+    await browser.close();
+  }
+});
