@@ -12,8 +12,10 @@ mergeInto(LibraryManager.library, {
     if (Module['offerDownload']) Module['offerDownload'](UTF8ToString(path));
   },
   dressup_frame_presented: function () {
+    var now = performance.now();
     Module['framesShown'] = (Module['framesShown'] || 0) + 1;
-    Module['lastShown'] = performance.now();
+    if (!Module['firstShown']) Module['firstShown'] = now;
+    Module['lastShown'] = now;
   },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();

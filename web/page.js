@@ -26,14 +26,10 @@
   }
 
   // --- What the browser must offer --------------------------------------------------------
-  function hasWebGL() {
-    try {
-      const c = document.createElement('canvas');
-      return !!(c.getContext('webgl2') || c.getContext('webgl'));
-    } catch (e) {
-      return false;
-    }
-  }
+  // Only whether the browser knows WebGL: a trial context costs hundreds of milliseconds on a
+  // software GL. A browser that has it switched off fails the game's own context, and the page
+  // then says the same thing when main returns.
+  const hasWebGL = () => typeof WebGLRenderingContext !== 'undefined';
   if (typeof WebAssembly !== 'object') {
     show('This browser cannot run the game', 'It does not support WebAssembly. A current browser will do.');
     return;
@@ -155,7 +151,8 @@
   function offerDownload(path) {
     try {
       const bytes = Module.FS.readFile(path);
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      const type = /\.jpe?g$/i.test(path) ? 'image/jpeg' : 'image/png';
+      const url = URL.createObjectURL(new Blob([bytes], { type }));
       const a = document.createElement('a');
       a.href = url;
       a.download = path.slice(path.lastIndexOf('/') + 1);
@@ -183,8 +180,10 @@
 
   // --- The module --------------------------------------------------------------------------
   // The engine's log lines ("level<TAB>message") go to the console at their own level.
+  let rendererFailed = false;
   function logLine(line) {
     const plain = String(line).replace(/\x1b\[[0-9;]*m/g, '');
+    if (/^error\t\[render\] cannot make the window's renderer/.test(plain)) rendererFailed = true;
     if (plain.startsWith('error\t')) console.error(plain);
     else if (plain.startsWith('warning\t')) console.warn(plain);
     else console.log(plain);
@@ -201,13 +200,16 @@
     onRuntimeInitialized() {
       loading.hidden = true;
       canvas.hidden = false;
+      store.sync(); // what the journal replayed goes on to IndexedDB
       if (window.dressupBeforeStart) window.dressupBeforeStart(Module.FS);
-      const args = ['--content', '/content', '--data-dir', DATA, '--pictures-dir', '/pictures', '--platform', platform];
+      Module.gameArguments = ['--platform', platform];
+      const args = ['--content', '/content', '--data-dir', DATA, '--pictures-dir', '/pictures', ...Module.gameArguments];
       document.documentElement.dataset.state = 'running';
       const status = Module.callMain(args);
       if (status) {
         document.documentElement.dataset.state = 'failed';
-        show('The game could not start', 'The browser console names what is wrong.');
+        if (rendererFailed) show('This browser cannot run the game', 'WebGL is switched off or not available.');
+        else show('The game could not start', 'The browser console names what is wrong.');
       }
     },
     onAbort(what) {

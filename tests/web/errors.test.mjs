@@ -1,0 +1,89 @@
+// Bad input in the browser says what the desktop says: the same warning and error lines for a
+// damaged save file (which is kept aside, not lost) and for a missing asset (the game does not
+// start, and the page says so).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { SOURCE, serve, launch, phonePage, waitForFrames, waitForStored, settle } from './lib.mjs';
+
+const NATIVE = process.env.DRESSUP_NATIVE ||
+  ['build/test/dressup', 'build/release/dressup'].map((p) => join(SOURCE, p)).find((p) => existsSync(p));
+const BROKEN = '{"equippedItems":[{"slotName":';
+let server;
+before(async () => { server = await serve(); });
+after(() => server && server.close());
+
+// The desktop's warning and error lines for the same start, with its folders named as the page's.
+function desktopLines(args, folders) {
+  const log = join(folders.tmp, 'log');
+  try {
+    execFileSync(NATIVE, ['--headless', '--frames', '5', '--log', log, ...args],
+      { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+  } catch (e) { /* a start that fails still wrote its log */ }
+  let text = readFileSync(log, 'utf8');
+  for (const [from, to] of folders.rename) text = text.split(from).join(to);
+  return comparable(text.split('\n'));
+}
+// Timestamps in the kept-aside name differ between the two runs.
+const comparable = (lines) => lines.filter((l) => /^(warning|error)\t/.test(l) && !/전면 광고 준비 안됨/.test(l))
+  .map((l) => l.replace(/damaged-\d{8}-\d{6}(-\d+)?/g, 'damaged-TIME'));
+const pageLines = (page) => comparable(page.lines.map((l) => l.text));
+
+test('a damaged save file: the desktop\'s lines, the file kept aside in IndexedDB, the game starts', async () => {
+  assert.ok(NATIVE, 'no desktop build to compare with (build/test or build/release)');
+  const tmp = mkdtempSync(join(tmpdir(), 'dressup-web-'));
+  const browser = await launch();
+  try {
+    mkdirSync(join(tmp, 'data'));
+    writeFileSync(join(tmp, 'data/DressUpSaveData'), BROKEN);
+    const want = desktopLines(['--data-dir', join(tmp, 'data')], { tmp, rename: [[join(tmp, 'data'), '/data']] });
+    assert.ok(want.some((l) => l.includes('is damaged')), `the desktop run said nothing of the damage: ${want}`);
+
+    // The damaged file as a previous session would have left it: a change not yet in IndexedDB.
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument((text) => {
+      if (!sessionStorage.getItem('planted')) {
+        sessionStorage.setItem('planted', '1');
+        localStorage.setItem('dressup-journal:/data/DressUpSaveData', JSON.stringify({ data: btoa(text) }));
+      }
+    }, BROKEN);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitForFrames(page);
+    await settle(page);
+    assert.deepEqual(pageLines(page), want);
+    const files = await waitForStored(page, '/data/DressUpSaveData', (t, all) =>
+      Object.keys(all).some((k) => k.startsWith('/data/DressUpSaveData.damaged-')));
+    const aside = Object.keys(files).find((k) => k.startsWith('/data/DressUpSaveData.damaged-'));
+    assert.equal(files[aside], BROKEN, 'the damaged file was not kept whole');
+  } finally {
+    await browser.close();
+    rmSync(tmp, { recursive: true, force: true });
+  }
+});
+
+test('a missing asset: the desktop\'s error line, and the page says the game could not start', async () => {
+  assert.ok(NATIVE, 'no desktop build to compare with (build/test or build/release)');
+  const tmp = mkdtempSync(join(tmpdir(), 'dressup-web-'));
+  const browser = await launch();
+  try {
+    const asset = 'art/items/tops/tee_heart.svg';
+    cpSync(join(SOURCE, 'content'), join(tmp, 'content'), { recursive: true });
+    rmSync(join(tmp, 'content', asset));
+    const want = desktopLines(['--content', join(tmp, 'content'), '--data-dir', join(tmp, 'data')],
+      { tmp, rename: [[join(tmp, 'content'), '/content'], [join(tmp, 'data'), '/data']] });
+    assert.ok(want.some((l) => l.includes('is missing')), `the desktop run said nothing of the asset: ${want}`);
+
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument((path) => { window.dressupBeforeStart = (FS) => FS.unlink(path); }, `/content/${asset}`);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.documentElement.dataset.state === 'failed', { timeout: 60000 });
+    assert.deepEqual(pageLines(page), want);
+    assert.match(await page.$eval('#message h1', (h) => h.textContent), /could not start/);
+  } finally {
+    await browser.close();
+    rmSync(tmp, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,102 @@
+// The page around the game: sound waits for the first touch, screenshots become downloads,
+// quitting shows the closing state, a second tab waits for the first, the game starts offline
+// after a first visit, and the address picks the platform.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { serve, launch, phonePage, openGame, settle, tap, waitForLine, sleep, errorLines } from './lib.mjs';
+
+let server;
+before(async () => { server = await serve(); });
+after(() => server && server.close());
+
+async function withGame(run, query = '', beforeStart) {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    if (beforeStart) await page.evaluateOnNewDocument(beforeStart);
+    await openGame(page, server.url + query);
+    await settle(page);
+    await run(page, browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+test('sound starts at the first touch; P and the camera button offer their pictures as downloads', () => withGame(async (page) => {
+  const state = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(await state(), 'suspended', 'sound before any touch');
+  await tap(page, 650, 760); // the wall: nothing to take off there
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
+
+  const downloads = () => page.evaluate(() => window.dressupDownloads || []);
+  await page.keyboard.press('KeyP');
+  await page.waitForFunction(() => (window.dressupDownloads || []).some((n) => n.endsWith('.png')), { timeout: 10000 });
+  await tap(page, 136, 50);
+  await waitForLine(page, /\[screenshot\] added to the gallery: /);
+  await page.waitForFunction(() => (window.dressupDownloads || []).some((n) => n.endsWith('.jpg')), { timeout: 10000 });
+  assert.equal((await downloads()).length, 2, `one download a picture: ${await downloads()}`);
+  assert.deepEqual(errorLines(page), []);
+}, '', () => {
+  // Headless chromium lets sound start on its own; a phone's browser keeps a new audio context
+  // suspended until the page resumes it during a touch. Do as the phone does.
+  const Real = window.AudioContext;
+  window.AudioContext = window.webkitAudioContext = class extends Real {
+    constructor(...a) { super(...a); super.suspend(); }
+  };
+}));
+
+test('the exit button ends the game with the "Thanks for playing" page', () => withGame(async (page) => {
+  await tap(page, 670, 50);
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', { timeout: 10000 });
+  assert.equal(await page.$eval('#message h1', (h) => h.textContent), 'Thanks for playing');
+  assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
+}));
+
+test('a second tab waits while the first holds the data folder, and starts once it is closed', () => withGame(async (first, browser) => {
+  const second = await phonePage(browser);
+  await second.goto(server.url, { waitUntil: 'load' });
+  await sleep(1500);
+  assert.equal(await second.$eval('#message h1', (h) => h.textContent), 'The game is open in another tab');
+  assert.equal(await second.evaluate(() => window.Module && Module.framesShown), undefined);
+  await first.close();
+  await second.waitForFunction(() => window.Module && Module.framesShown >= 1, { timeout: 30000 });
+}));
+
+test('after a first visit the game starts offline', () => withGame(async (page) => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  // The worker caches every file on install; wait until it has.
+  await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, { timeout: 20000, polling: 200 });
+  await page.setOfflineMode(true);
+  page.lines = [];
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.framesShown >= 1, { timeout: 60000 });
+  assert.deepEqual(errorLines(page), []);
+}));
+
+test('?platform= names the platform; a wrong one is an error line and the browser\'s is used', async () => {
+  await withGame(async (page) => {
+    assert.deepEqual(await page.evaluate(() => Module.gameArguments), ['--platform', 'ios']);
+  }, '?platform=ios');
+  await withGame(async (page) => {
+    assert.match(errorLines(page).join('\n'), /unknown platform "nokia"/);
+    assert.deepEqual(await page.evaluate(() => Module.gameArguments), ['--platform', 'linux']);
+  }, '?platform=nokia');
+});
+
+test('a browser without WebAssembly or WebGL gets a plain message instead of the game', async () => {
+  const browser = await launch();
+  try {
+    for (const [missing, why] of [['WebAssembly', /WebAssembly/], ['WebGLRenderingContext', /WebGL/]]) {
+      const page = await phonePage(browser);
+      await page.evaluateOnNewDocument((name) => { delete window[name]; }, missing);
+      await page.goto(server.url, { waitUntil: 'load' });
+      assert.equal(await page.$eval('#message h1', (h) => h.textContent), 'This browser cannot run the game', missing);
+      assert.match(await page.$eval('#message p', (p) => p.textContent), why);
+      assert.equal(await page.evaluate(() => !!window.Module), false, `${missing}: the game was loaded anyway`);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+});
