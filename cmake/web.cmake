@@ -11,7 +11,8 @@ add_library(platform_deps INTERFACE)
 # before the compiler's own sysroot, which has an SDL of its own.
 target_include_directories(platform_deps INTERFACE "${DRESSUP_WEB_PREFIX}/include" "${DRESSUP_WEB_PREFIX}/include/SDL2")
 target_include_directories(platform_deps SYSTEM INTERFACE "${DRESSUP_WEB_PREFIX}/json" "${CMAKE_SOURCE_DIR}/cmake/web_compat")
-target_compile_options(platform_deps INTERFACE -fexceptions)
+# The coroutines come from std::experimental here (cmake/web_compat), which clang 14 warns of.
+target_compile_options(platform_deps INTERFACE -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(platform_deps INTERFACE -fexceptions)
 target_link_libraries(platform_deps INTERFACE
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2_ttf.a" "${DRESSUP_WEB_PREFIX}/lib/libfreetype.a"

@@ -121,7 +121,9 @@
       Module.FS.syncfs(false, (err) => {
         this.syncing = false;
         if (err) {
-          console.warn(`warning\t[storage] copying the data folder to IndexedDB failed (the journal keeps it): ${err}`);
+          // A copy that ran while the game changed the folder (a file renamed under it) fails;
+          // the copy that follows takes the change in. Only a failure on its own is news.
+          if (!this.again) console.warn(`warning\t[storage] copying the data folder to IndexedDB failed (the journal keeps it): ${err}`);
         } else {
           // Only entries unchanged since the copy began are in IndexedDB for sure.
           for (const [k, v] of Object.entries(taken)) if (localStorage.getItem(k) === v) localStorage.removeItem(k);

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, launch, phonePage, openGame, settle, tap, shot, near, hex, errorLines, waitForLine,
-  waitForStored, storedFiles, waitForFrames, sleep,
+  waitForStored, storedFiles, waitForFrames, openPage,
 } from './lib.mjs';
 
 const SAVE = '/data/DressUpSaveData';
@@ -23,19 +23,6 @@ async function colours(page, points) {
   return Promise.all(points.map(([x, y]) => img.at(x, y)));
 }
 
-// A page change may bring an interstitial: close it as a player would (top right of its panel).
-async function openPage(page, y) {
-  const from = page.lines.length;
-  await tap(page, 50, y);
-  await waitForLine(page, /\[AdManager\] 전면 광고 (표시$|준비 안됨)/, from, 10000);
-  await sleep(300);
-  if (page.lines.slice(from).some((l) => /\[ads-sim\] .*: shown/.test(l.text))) {
-    const shown = page.lines.length;
-    await tap(page, 611, 242);
-    await waitForLine(page, /\[ads-sim\] .*: closed/, shown, 10000);
-  }
-  await settle(page);
-}
 const group = (page, n) => tap(page, 95 + 72 * n, 1040);
 const item = (page, n) => tap(page, 116 + 96 * n, 1135);
 const names = (text, name) => typeof text === 'string' && text.includes(`"itemName":"${name}"`);

@@ -206,3 +206,17 @@ export function near(c, want, tolerance = 12) {
   const w = [1, 3, 5].map((i) => parseInt(want.slice(i, i + 2), 16));
   return c.every((v, i) => Math.abs(v - w[i]) <= tolerance);
 }
+
+// A page change may bring an interstitial: close it as a player would (top right of its panel).
+export async function openPage(page, y) {
+  const from = page.lines.length;
+  await tap(page, 50, y);
+  await waitForLine(page, /\[AdManager\] 전면 광고 (표시$|준비 안됨)/, from, 10000);
+  await sleep(300);
+  if (page.lines.slice(from).some((l) => /\[ads-sim\] .*: shown/.test(l.text))) {
+    const shown = page.lines.length;
+    await tap(page, 611, 242);
+    await waitForLine(page, /\[ads-sim\] .*: closed/, shown, 10000);
+  }
+  await settle(page);
+}

@@ -1,0 +1,34 @@
+// The README's pictures of the phone-sized page: node tests/web/screenshots.mjs (after
+// bash scripts/web) writes docs/screenshots/web_*.png at 390x844 CSS pixels.
+import { join } from 'node:path';
+import { SOURCE, serve, launch, phonePage, openGame, openPage, settle, tap, waitForLine } from './lib.mjs';
+
+const out = (name) => join(SOURCE, 'docs/screenshots', `web_${name}.png`);
+const server = await serve();
+const browser = await launch();
+try {
+  const page = await phonePage(browser);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await openGame(page, server.url);
+  await waitForLine(page, /\[AdManager\] 리워드 광고 로드 완료/, 0, 15000);
+  await settle(page, 1000);
+  await page.screenshot({ path: out('first_start') });
+  // Clothes page, Dresses group, the locked gown: the unlock question.
+  await openPage(page, 770);
+  await tap(page, 95 + 72 * 2, 1040);
+  await settle(page, 1000);
+  await tap(page, 116 + 96 * 0, 1135);
+  await settle(page, 1000);
+  await page.screenshot({ path: out('dress') });
+  await tap(page, 116 + 96 * 3, 1135);
+  await settle(page, 1000);
+  await page.screenshot({ path: out('unlock_question') });
+  await tap(page, 230, 712); // no
+  await settle(page, 1000);
+  await tap(page, 670, 50); // exit
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
+  await page.screenshot({ path: out('thanks') });
+} finally {
+  await browser.close();
+  server.close();
+}
