@@ -3,7 +3,7 @@
 // after a first visit, and the address picks the platform.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, phonePage, openGame, settle, tap, waitForLine, sleep, errorLines } from './lib.mjs';
+import { serve, launch, phonePage, openGame, settle, tap, toPage, shot, waitForLine, waitForStored, sleep, errorLines } from './lib.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -100,3 +100,25 @@ test('a browser without WebAssembly or WebGL gets a plain message instead of the
     await browser.close();
   }
 });
+
+test('store links open in a new tab, and the game stays', () => withGame(async (page, browser) => {
+  const opened = new Promise((resolve) => browser.on('targetcreated', (t) => t.type() === 'page' && resolve(t.url())));
+  await tap(page, 500, 50); // more games: the developer's store page
+  assert.match(await opened, /^https:\/\/store\.example\.com\/store\/apps\/dev\?id=/);
+  assert.equal(page.isClosed(), false);
+}));
+
+test('a desktop browser: a mouse click equips, the wheel scrolls the items panel', () => withGame(async (page) => {
+  const click = async (x, y) => { const p = await toPage(page, x, y); await page.mouse.click(p.x, p.y); };
+  await click(116 + 96 * 3, 1135); // Skin group: the fourth skin
+  await waitForStored(page, '/data/DressUpSaveData', (t) => typeof t === 'string' && /"slotName":"Skin"/.test(t));
+  await tap(page, 95 + 72 * 6, 1040); // the Hair group: ten items, more than the row shows
+  await settle(page);
+  const row = async () => { const img = await shot(page); return Promise.all([150, 250, 350, 450, 550].map((x) => img.at(x, 1135))); };
+  const before = await row();
+  const p = await toPage(page, 360, 1135);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.wheel({ deltaY: 300 });
+  await settle(page);
+  assert.notDeepEqual(await row(), before, 'the wheel did not move the items row');
+}));
