@@ -12,9 +12,10 @@ PAGE = ["index.html", "page.js", "page.css", "manifest.webmanifest", "icon-192.p
 GAME = ["dressup.js", "dressup.wasm", "dressup.data"]
 
 
-def main(source: Path, out: Path) -> int:
-    for name in PAGE:
-        shutil.copyfile(source / "web" / name, out / name)
+def main(source: Path, out: Path, keep_page: bool = False) -> int:
+    if not keep_page:  # --keep-page: version the files as they are in `out`
+        for name in PAGE:
+            shutil.copyfile(source / "web" / name, out / name)
     shutil.copyfile(source / "content/art/app_icon.svg", out / "icon.svg")
     files = PAGE + ["icon.svg"] + GAME
     missing = [f for f in files if not (out / f).is_file()]
@@ -33,4 +34,4 @@ def main(source: Path, out: Path) -> int:
 
 
 if __name__ == "__main__":
-    sys.exit(main(Path(sys.argv[1]), Path(sys.argv[2])))
+    sys.exit(main(Path(sys.argv[1]), Path(sys.argv[2]), "--keep-page" in sys.argv[3:]))

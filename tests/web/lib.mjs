@@ -17,8 +17,8 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: 
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function serve() {
-  const child = spawn('python3', [join(SOURCE, 'web/serve.py'), WEB, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+export async function serve(root = WEB) {
+  const child = spawn('python3', [join(SOURCE, 'web/serve.py'), root, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     child.stdout.on('data', (d) => {

@@ -2,8 +2,12 @@
 // quitting shows the closing state, a second tab waits for the first, the game starts offline
 // after a first visit, and the address picks the platform.
 import { test, before, after } from 'node:test';
+import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
-import { serve, launch, phonePage, openGame, settle, tap, toPage, shot, waitForLine, waitForStored, sleep, errorLines } from './lib.mjs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { WEB, SOURCE, serve, launch, phonePage, openGame, settle, tap, toPage, shot, waitForLine, waitForStored, sleep, errorLines } from './lib.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -122,3 +126,38 @@ test('a desktop browser: a mouse click equips, the wheel scrolls the items panel
   await settle(page);
   assert.notDeepEqual(await row(), before, 'the wheel did not move the items row');
 }));
+
+test('a new build replaces the offline copy: its own cache, and the old one dropped', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'dressup-web-'));
+  cpSync(WEB, root, { recursive: true });
+  const copy = await serve(root);
+  const browser = await launch();
+  const cached = (page) => page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return caches.keys();
+  });
+  try {
+    const page = await phonePage(browser);
+    await openGame(page, copy.url);
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 20000, polling: 200 });
+    const [first] = await cached(page);
+    // A new build: the page changed, so finish.py names a new version.
+    writeFileSync(join(root, 'page.css'), readFileSync(join(root, 'page.css'), 'utf8') + '\n/* next build */\n');
+    execFileSync('python3', [join(SOURCE, 'web/finish.py'), SOURCE, root, '--keep-page']);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(async (old) => { const k = await caches.keys(); return k.length === 1 && k[0] !== old; },
+      { timeout: 20000, polling: 200 }, first);
+    const [second] = await cached(page);
+    assert.notEqual(second, first);
+    assert.match(second, /^dressup-[0-9a-f]{16}$/);
+    const css = await page.evaluate(async (name) => {
+      const hit = await (await caches.open(name)).match('page.css');
+      return hit ? hit.text() : '';
+    }, second);
+    assert.match(css, /next build/, 'the new cache holds the old page');
+  } finally {
+    await browser.close();
+    copy.close();
+    rmSync(root, { recursive: true, force: true });
+  }
+});
