@@ -244,7 +244,8 @@ void Renderer::PresentFrame() {
 }
 
 void Renderer::EndFrame(Engine&) {
-    if (!window_ || config_.maxFramesPerSecond <= 0) return;
+    // A page's frames come at the browser's pace, and a wait there would only spin.
+    if (!window_ || kWebBuild || config_.maxFramesPerSecond <= 0) return;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(config_.maxFramesPerSecond);
     uint64_t now = SDL_GetPerformanceCounter();
