@@ -172,6 +172,18 @@
     show('Thanks for playing', 'Your outfit is saved for next time.', { label: 'Play again', run: () => location.reload() });
   }
 
+  // --- The phone's back key: in a browser it goes back in the history. One entry of our own
+  // stands in front of the page, and going back to it is the game's back key (Escape), which
+  // ends the game as on a phone; a second back then leaves the page.
+  function catchBackKey() {
+    history.pushState({ dressup: 'playing' }, '');
+    window.addEventListener('popstate', () => {
+      if (document.documentElement.dataset.state !== 'running') return;
+      for (const type of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27, which: 27, bubbles: true }));
+    });
+  }
+
   // --- Sound starts at the first touch (browsers keep it silent until one) ------------------
   function resumeAudio() {
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
@@ -208,6 +220,7 @@
       const args = ['--content', '/content', '--data-dir', DATA, '--pictures-dir', '/pictures', ...Module.gameArguments];
       document.documentElement.dataset.state = 'running';
       const status = Module.callMain(args);
+      if (!status) catchBackKey();
       if (status) {
         document.documentElement.dataset.state = 'failed';
         if (rendererFailed) show('This browser cannot run the game', 'WebGL is switched off or not available.');

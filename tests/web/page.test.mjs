@@ -56,6 +56,13 @@ test('the exit button ends the game with the "Thanks for playing" page', () => w
   assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
 }));
 
+test('the back key (the browser going back) ends the game the same way', () => withGame(async (page) => {
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', { timeout: 10000 });
+  assert.equal(await page.$eval('#message h1', (h) => h.textContent), 'Thanks for playing');
+  assert.equal(new URL(page.url()).host, new URL(server.url).host, 'the first back left the page');
+}));
+
 test('a second tab waits while the first holds the data folder, and starts once it is closed', () => withGame(async (first, browser) => {
   const second = await phonePage(browser);
   await second.goto(server.url, { waitUntil: 'load' });
