@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SOURCE, serve, launch, phonePage, waitForFrames, waitForStored, settle } from './lib.mjs';
+import { SOURCE, serve, launch, phonePage, waitForFrames, waitForStored, waitForLine, settle, tap } from './lib.mjs';
 
 const NATIVE = process.env.DRESSUP_NATIVE ||
   ['build/test/dressup', 'build/release/dressup'].map((p) => join(SOURCE, p)).find((p) => existsSync(p));
@@ -85,5 +85,25 @@ test('a missing asset: the desktop\'s error line, and the page says the game cou
   } finally {
     await browser.close();
     rmSync(tmp, { recursive: true, force: true });
+  }
+});
+
+test('storage the browser refuses: the save reports its failure, never success', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    // A full (or switched-off) storage: every write to it throws, as browsers do past the quota.
+    await page.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = function () { throw new DOMException('the quota has been exceeded', 'QuotaExceededError'); };
+    });
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitForFrames(page);
+    await settle(page);
+    await tap(page, 116 + 96 * 3, 1135); // a skin: the outfit changes and is saved
+    const line = await waitForLine(page, /\[SaveComplete\] /);
+    assert.match(line, /^error\t\[SaveComplete\] 저장 실패: File Write Error: the browser would not keep \/data\/DressUpSaveData/);
+    assert.ok(!page.lines.some((l) => /\[SaveComplete\] 저장 성공/.test(l.text)), 'a refused save reported success');
+  } finally {
+    await browser.close();
   }
 });
