@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "app/registry.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/renderer.h"
@@ -189,12 +190,21 @@ struct Tour {
 bool LoadTour(const std::string& path, const std::string& content, Tour& t, std::string& error) {
     std::string text;
     if (!ReadWholeFile(path, text, &error)) return false;
+    nlohmann::json j;
+    if (std::string why; !ParseJsonText(text, j, why))
+        return error = path + ": not a tour file: " + why, false;
+    // Whole numbers only: a float frame count beyond long's range cannot be converted.
+    auto whole = [](const nlohmann::json& v) {
+        if (!v.is_number_integer())
+            throw std::invalid_argument("frames must be whole numbers, got " + v.dump());
+        return v.get<long>();
+    };
     try {
-        auto j = nlohmann::json::parse(text);
         t.scene = (fs::path(content) / j.at("scene").get<std::string>()).string();
         if (j.contains("replay")) t.replay = (fs::path(content) / j["replay"].get<std::string>()).string();
-        t.frames = j.at("frames").get<long>();
-        for (auto& s : j.at("screenshots")) t.shots.emplace_back(s.at("frame").get<long>(), s.at("name").get<std::string>());
+        t.frames = whole(j.at("frames"));
+        for (auto& s : j.at("screenshots"))
+            t.shots.emplace_back(whole(s.at("frame")), s.at("name").get<std::string>());
     } catch (const std::exception& e) {
         error = path + ": not a tour file: " + e.what();
         return false;

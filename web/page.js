@@ -6,6 +6,7 @@
 (function () {
   const DATA = '/data';
   const JOURNAL = 'dressup-journal:';
+  const JOURNAL_LIMIT = 256 * 1024;
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const bar = document.getElementById('bar');
@@ -80,7 +81,15 @@
     keep(path, removed) {
       if (!path.startsWith(DATA + '/')) return 1;
       try {
-        const entry = removed ? { gone: true } : { data: toBase64(Module.FS.readFile(path)) };
+        const bytes = removed ? null : Module.FS.readFile(path);
+        // localStorage holds a few megabytes: big files (the P key's pictures, offered as
+        // downloads too) go to IndexedDB with the next copy only. Saves and preferences are small.
+        if (bytes && bytes.length > JOURNAL_LIMIT) {
+          localStorage.removeItem(JOURNAL + path);
+          this.sync();
+          return 1;
+        }
+        const entry = removed ? { gone: true } : { data: toBase64(bytes) };
         localStorage.setItem(JOURNAL + path, JSON.stringify(entry));
       } catch (e) {
         console.error(`error\t[storage] the browser would not keep ${path}: ${e}`);

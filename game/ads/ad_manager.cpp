@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/log.h"
 #include "platform/core/from_chars.h"
+#include "platform/core/json_text.h"
+#include "platform/core/log.h"
+#include "platform/storage/paths.h"
 
 using platform::Log;
 using platform::NextFrame;
@@ -91,16 +93,18 @@ void AdManager::OnDestroy() {
 void AdManager::ApplySettingsFile() {
     std::filesystem::path path =
         std::filesystem::path(GetEngine().Config().contentDir) / SETTINGS_FILE;
-    std::ifstream in(path);
-    if (!in) {
-        Log::Warning("[AdManager] no ad settings at " + path.string() +
-                     "; the app key and the ad-unit ids stay empty");
+    std::string text, why;
+    if (!platform::ReadWholeFile(path.string(), text, &why)) {
+        if (std::error_code ec; std::filesystem::exists(path, ec))
+            Log::Error("[AdManager] cannot read " + path.string() + " (" + why +
+                       "); the app key and the ad-unit ids stay empty");
+        else
+            Log::Warning("[AdManager] no ad settings at " + path.string() +
+                         "; the app key and the ad-unit ids stay empty");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!j.is_object()) {
+    nlohmann::json j;
+    if (!platform::ParseJsonText(text, j, why) || !j.is_object()) {
         Log::Error("[AdManager] " + path.string() +
                    ": not a JSON object; the app key and the ad-unit ids stay empty");
         return;

@@ -5,6 +5,7 @@
 
 #include "game/more_games/store_links.h"
 #include "game/persistence/async_prefs_helper.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/services/services.h"
@@ -75,6 +76,8 @@ void MoreGamesManager::OnCreate() {
     _instance = this;
     GetEngine().KeepAcrossLoads(&Object());
     if (storeWebHost.empty()) ReadSettingsFile();
+    else
+        RefuseBadWebHost("MoreGamesManager on " + Object().Path());
     LoadGames();
 }
 
@@ -91,8 +94,9 @@ void MoreGamesManager::ReadSettingsFile() {
     // open one.
     if (!platform::ReadWholeFile(path, text)) return;
     const std::string where = std::string("[MoreGamesManager] ") + SETTINGS_FILE + ": ";
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    std::string why;
+    if (!platform::ParseJsonText(text, doc, why) || !doc.is_object()) {
         Log::Error(where + "not a JSON object such as {\"storeWebHost\": \"store.example.com\"}");
         return;
     }
@@ -103,8 +107,21 @@ void MoreGamesManager::ReadSettingsFile() {
             Log::Error(where + "\"storeWebHost\" must be a text, got " + value.dump());
         } else {
             storeWebHost = value.get<std::string>();
+            RefuseBadWebHost(SETTINGS_FILE);
         }
     }
+}
+
+void MoreGamesManager::RefuseBadWebHost(const std::string& source) {
+    std::string why;
+    if (storeWebHost.empty() || StoreLinks::IsValidWebHost(storeWebHost, &why)) return;
+    // A host that is not a host name could turn a link into someone else's page; no link is
+    // made from it (asking for one then reports the host as not set).
+    const std::string quoted =
+        nlohmann::json(storeWebHost).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Log::Error("[MoreGamesManager] " + source + ": \"storeWebHost\" is not a host name (" + why +
+               "), so no store web link is opened: " + quoted);
+    storeWebHost.clear();
 }
 
 // --- the stored list ------------------------------------------------------------------------

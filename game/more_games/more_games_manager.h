@@ -86,6 +86,8 @@ class MoreGamesManager : public platform::Component {
 
     GameList games;
     std::string storeWebHost;
+    // Logs and clears a storeWebHost that is not a host name; `source` says where it came from.
+    void RefuseBadWebHost(const std::string& source);
 };
 
 }  // namespace Velmora

@@ -56,16 +56,52 @@ std::string DeveloperGamesPage(std::string_view webHost, std::string_view develo
     return Https(webHost, "/store/apps/dev", developerId);
 }
 
-bool IsOpenable(std::string_view url) {
-    std::string_view rest;
-    if (url.starts_with("market://"))
-        rest = url.substr(9);
-    else if (url.starts_with("https://"))
-        rest = url.substr(8);
-    else
+bool IsValidWebHost(std::string_view host, std::string* why) {
+    auto fail = [&](std::string text) {
+        if (why) *why = std::move(text);
         return false;
-    // "https:///store/..." (no host) would leave the device to guess.
-    return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
+    };
+    std::string_view name = host, port;
+    if (auto colon = host.find(':'); colon != std::string_view::npos) {
+        name = host.substr(0, colon);
+        port = host.substr(colon + 1);
+        if (port.empty() || port.size() > 5)
+            return fail("the port must be a number from 1 to 65535");
+        unsigned value = 0;
+        for (char c : port) {
+            if (c < '0' || c > '9') return fail("the port must be a number from 1 to 65535");
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (value < 1 || value > 65535) return fail("the port must be a number from 1 to 65535");
+    }
+    if (name.empty()) return fail("the host name is empty");
+    if (name.size() > 253) return fail("the host name is longer than 253 characters");
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('.', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view label = name.substr(start, end - start);
+        if (label.empty()) return fail("the host name has an empty part between dots");
+        if (label.size() > 63) return fail("a part of the host name is longer than 63 characters");
+        if (label.front() == '-' || label.back() == '-')
+            return fail("a part of the host name begins or ends with a hyphen");
+        for (char c : label) {
+            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-';
+            if (!ok) return fail("a host name holds only letters, digits, dots and hyphens");
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsOpenable(std::string_view url) {
+    if (url.starts_with("market://")) return url.size() > 9;
+    if (!url.starts_with("https://")) return false;
+    std::string_view rest = url.substr(8);
+    // The host runs to the path; "https:///store/..." (no host) would leave the device to guess.
+    size_t slash = rest.find('/');
+    return slash != std::string_view::npos && IsValidWebHost(rest.substr(0, slash));
 }
 
 }  // namespace Velmora::StoreLinks

@@ -20,7 +20,13 @@ std::string DeveloperPage(std::string_view webHost, std::string_view accountName
 /// The developer's page by numeric id: https://HOST/store/apps/dev?id=ID.
 std::string DeveloperGamesPage(std::string_view webHost, std::string_view developerId);
 
-/// Whether `url` may be handed to the device: the store app's scheme or https, with a host.
+/// Whether `host` is a host name, with an optional port: dot-separated labels of letters,
+/// digits and inner hyphens (at most 63 characters each, 253 in all), then ":1" to ":65535".
+/// False with `why` set otherwise; nothing else (a path, user info, a space) can reach a link.
+bool IsValidWebHost(std::string_view host, std::string* why = nullptr);
+
+/// Whether `url` may be handed to the device: the store app's scheme, or https with a valid
+/// host (see IsValidWebHost) followed by the path.
 bool IsOpenable(std::string_view url);
 
 }  // namespace Velmora::StoreLinks

@@ -65,10 +65,8 @@ Routine SlotDecorator::MakeScreenshotToGalleryRoutine() {
         options.recomputeAlphaMask = false;
         options.exportToGallery = true;
         options.async = false;
-        kit.CaptureScreenshot(fileName, options);
-        // The kit does not report how the capture went; the file itself does.
-        std::error_code ec;
-        written = std::filesystem::is_regular_file(fileName, ec);
+        // The kit's answer, not the file's presence: a full disk can leave a name with no picture.
+        written = kit.CaptureScreenshot(fileName, options);
         gallerySuccess = written && kit.AddFileToGallery(fileName);
     }
     co_await EndOfFrame();

@@ -4,8 +4,8 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_probe.h"
 #include "platform/core/log.h"
+#include "platform/storage/paths.h"
 #include "platform/web/web.h"
 
 namespace platform {
@@ -34,17 +35,8 @@ std::map<std::string, std::weak_ptr<AudioClip>>& ClipCache() {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open the file: ") + std::strerror(errno);
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    // Regular files only: a FIFO under a clip's name must not stall the game.
+    return ReadWholeFile(path, out, &error);
 }
 
 }  // namespace

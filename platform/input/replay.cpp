@@ -8,8 +8,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/reflect/field_table.h"
 #include "platform/core/from_chars.h"
+#include "platform/core/json_text.h"
+#include "platform/reflect/field_table.h"
+#include "platform/storage/paths.h"
 
 namespace platform {
 
@@ -123,10 +125,7 @@ bool ReplayKindFromName(std::string_view name, ReplayKind& out) {
 
 bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error) {
     json j;
-    try {
-        j = json::parse(line);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
+    if (std::string what; !ParseJsonText(line, j, what)) {
         if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         return error = "not valid JSON: " + what, false;
     }
@@ -198,20 +197,9 @@ bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
                     std::vector<std::string>& errors) {
     events.clear();
     size_t errorsBefore = errors.size();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        errors.push_back(path + ": cannot read the replay file: " + std::strerror(errno));
-        return false;
-    }
-    std::string text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool readFailed = std::ferror(f);
-    int readErrno = errno;
-    std::fclose(f);
-    if (readFailed) {
-        errors.push_back(path + ": cannot read the replay file: " + std::strerror(readErrno));
+    std::string text, readError;
+    if (!ReadWholeFile(path, text, &readError)) {
+        errors.push_back(path + ": cannot read the replay file: " + readError);
         return false;
     }
 

@@ -23,6 +23,9 @@ public:
     // Checks an asset path (relative to the content folder, never climbing out) and that the
     // file exists; gives the full path.
     virtual bool ResolveAsset(const std::string& path, std::string& fullPath, std::string& error) = 0;
+    // True when a scene is checked rather than run: a field may then open its asset's file to
+    // check what can be checked without using it (a picture's header and size).
+    virtual bool InspectingAssets() const { return false; }
 };
 
 // Source-to-copy table of one copy operation, for objects and components alike.

@@ -13,6 +13,7 @@
 
 #include "platform/core/from_chars.h"
 #include "platform/core/log.h"
+#include "platform/render/picture_limits.h"
 #include "platform/storage/paths.h"
 
 namespace platform {
@@ -464,7 +465,10 @@ bool ImageSource::Prepare() {
     if (prepared_) return !failed_;
     prepared_ = true;
     if (!vector_) {
-        SDL_Surface* decoded = IMG_Load(fullPath_.c_str());
+        std::string bytes, why;
+        if (!ReadPictureFile(fullPath_, bytes, why)) return Fail(why), false;
+        SDL_Surface* decoded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!decoded) return Fail(IMG_GetError()), false;
         std::string error;
         auto r = MakeRaster(decoded, 1.f, error);
@@ -474,7 +478,9 @@ bool ImageSource::Prepare() {
         return true;
     }
     std::string readError;
-    if (!ReadWholeFile(fullPath_, svgText_, &readError)) return Fail(readError), false;
+    if (!ReadWholeFile(fullPath_, svgText_, &readError, DefaultPictureLimits().maxFileBytes))
+        return Fail(readError), false;
+    if (!InspectSvgText(svgText_, readError)) return Fail(readError), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
     if (detail::FindSvgRoot(svgText_) == std::string_view::npos)
         return Fail("not an SVG file (it has no <svg> element)"), false;

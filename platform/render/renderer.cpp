@@ -10,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
+#include "platform/render/picture_file.h"
+#include "platform/render/picture_limits.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/web/web.h"
 
@@ -373,7 +375,11 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axi
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
     Uint8 cr = ToByte(tint.r), cg = ToByte(tint.g), cb = ToByte(tint.b), ca = ToByte(tint.a);
     if (ca == 0) return;
-    if (axisAligned) {
+    SDL_FPoint points[4];
+    for (int i = 0; i < 4; ++i) points[i] = {corners[i].x, corners[i].y};
+    // Corners far off the target would overflow SDL's integer maths: cut the quad first.
+    bool cut = FarOutside(points, target.width, target.height);
+    if (axisAligned && !cut) {
         SDL_Rect dst;
         dst.x = static_cast<int>(std::lround(minX));
         dst.y = static_cast<int>(std::lround(minY));
@@ -394,7 +400,15 @@ void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axi
                            {{corners[2].x, corners[2].y}, c, {1, 1}},
                            {{corners[3].x, corners[3].y}, c, {0, 1}}};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+        if (cut) {
+            std::vector<SDL_Vertex> shown;
+            ClipQuad(v, target.width, target.height, shown);
+            if (shown.empty()) return;
+            SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr,
+                               0);
+        } else {
+            SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+        }
     }
     ++spritesDrawn_;
 }
@@ -514,8 +528,8 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
                    ": the frame could not be captured");
         return false;
     }
-    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    if (std::string error; !WritePictureFile(path, frame.get(), PictureFormat::Png, 0, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     OfferDownload(path);  // a browser's player gets it as a download
@@ -531,8 +545,9 @@ bool Renderer::SaveJpeg(const std::string& path, int quality, bool includeUi) {
     }
     // JPEG has no alpha: hand it plain RGB.
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_RGB24, 0));
-    if (!rgb || IMG_SaveJPG(rgb.get(), path.c_str(), std::clamp(quality, 1, 100)) != 0) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + IMG_GetError());
+    std::string error = rgb ? std::string() : SDL_GetError();
+    if (!rgb || !WritePictureFile(path, rgb.get(), PictureFormat::Jpeg, quality, error)) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+#include "platform/render/picture_limits.h"
+
 namespace platform {
 
 namespace {
@@ -135,6 +137,8 @@ bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContex
         return e = "\"" + path + "\" is not an image file (expected .svg or .png)", false;
     std::string full;
     if (!ctx.ResolveAsset(path, full, e)) return false;
+    if (std::string why; ctx.InspectingAssets() && !InspectPictureFile(full, why))
+        return e = "picture \"" + path + "\" cannot be drawn: " + why, false;
     out = Sprite::FromFile(full, path, ppu, pivot);
     return true;
 }

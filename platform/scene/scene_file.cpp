@@ -1,6 +1,8 @@
 // Scene files: JSON with a tree of live objects and a list of stored templates. Loading is
 // two passes (build every object, then set fields, so references may point anywhere in the
 // file); any problem discards the whole file, and every problem is reported.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
@@ -97,20 +99,58 @@ public:
         return true;
     }
 
-private:
-    bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) const {
+    bool InspectingAssets() const override { return inspectAssets_; }
+    void InspectAssets() { inspectAssets_ = true; }
+
+  private:
+    bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) {
         namespace fs = std::filesystem;
-        fs::path p(path);
         if (path.empty()) return error = "an asset path is empty", false;
+        // A NUL would cut the name short where the file is opened; a line break would split the
+        // log.
+        for (char c : path)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return error = "asset path " + JsonQuote(path) + " holds a control character",
+                       false;
+        fs::path p(path);
         if (p.is_absolute()) return error = "asset path \"" + path + "\" must be relative to the content folder", false;
         for (auto& part : p)
             if (part == "..") return error = "asset path \"" + path + "\" climbs out of the content folder", false;
         fs::path full = fs::path(engine_.Config().contentDir) / p;
         std::error_code ec;
         if (!fs::is_regular_file(full, ec)) return error = "asset file \"" + path + "\" is missing (looked in " + full.string() + ")", false;
+        // The name stays inside; a link may still lead out (to /etc/passwd, /proc/self/mem).
+        if (contentRoot_.empty()) contentRoot_ = fs::canonical(engine_.Config().contentDir, ec);
+        fs::path resolved = fs::canonical(full, ec);
+        if (ec || contentRoot_.empty())
+            return error = "asset file \"" + path + "\" cannot be resolved: " + ec.message(), false;
+        auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(),
+                                           resolved.begin(), resolved.end());
+        if (rootEnd != contentRoot_.end())
+            return error = "asset path \"" + path + "\" leads out of the content folder (to " +
+                           resolved.string() + ")",
+                   false;
         fullPath = full.string();
         return true;
     }
+
+    static std::string JsonQuote(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7f) {
+                char b[8];
+                std::snprintf(b, sizeof b, "\\u%04x", u);
+                out += b;
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    }
+
+    bool inspectAssets_ = false;
+    std::filesystem::path contentRoot_;
 
     struct PendingFields {
         Component* component;
@@ -279,6 +319,7 @@ SceneLoadResult Engine::LoadScene(const std::string& path, bool runCreation) {
 
 SceneLoadResult Engine::CheckScene(const std::string& path) {
     SceneLoader loader(*this, path);
+    loader.InspectAssets();
     SceneLoadResult result;
     result.ok = loader.Parse();
     result.errors = std::move(loader.Errors());

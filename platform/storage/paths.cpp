@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/web/web.h"
 
@@ -58,8 +60,8 @@ ProductInfo LoadProductInfo(const std::string& contentDir) {
         Log::Warning("[paths] no product file, using the default names: " + error);
         return info;
     }
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    nlohmann::json json;
+    if (std::string why; !ParseJsonText(text, json, why) || !json.is_object()) {
         Log::Warning("[paths] " + path + " is not a JSON object; using the default names");
         return info;
     }
@@ -128,7 +130,16 @@ bool MakeDirs(const std::string& path, std::string* error) {
 
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error) {
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever stands in the file's place that is not a file (a FIFO, a folder) is kept.
+    if (std::string odd = NotRegularFile(path); !odd.empty()) {
+        if (error) *error = "cannot replace " + odd;
+        return false;
+    }
+    // A fresh temporary file: O_EXCL after the unlink, so a FIFO or a link left under its name
+    // is never opened (a FIFO would block the write forever).
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        return Fail(error, "cannot remove", temp, errno);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create", temp, errno);
 
     // The data must be on the disk before the rename makes it the file, or a crash could leave
@@ -169,24 +180,64 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     return KeepFileChange(path, /*removed=*/false, error);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return Fail(error, "cannot open", path, errno);
-    std::string data;
-    // One read of the whole file when its size is known (a scene may be megabytes).
+std::string NotRegularFile(const std::string& path) {
     struct stat st;
-    if (::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        data.resize(static_cast<size_t>(st.st_size));
-        data.resize(std::fread(data.data(), 1, data.size(), file));
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISREG(st.st_mode)) return {};
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                                              : "not a regular file";
+    return path + " is " + kind + ", not a regular file";
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot open", path, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return Fail(error, "cannot read", path, err);
     }
-    char buffer[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
-    // fopen accepts a folder on Linux; the read is what fails then.
-    bool failed = std::ferror(file) != 0;
-    int err = errno;
-    std::fclose(file);
-    if (failed) return Fail(error, "cannot read", path, err);
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = NotRegularFile(path);
+        if (error && error->empty()) *error = path + " is not a regular file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (error)
+            *error = path + " is too large (" + std::to_string(st.st_size) + " bytes, at most " +
+                     std::to_string(maxBytes) + ")";
+        return false;
+    }
+    std::string data;
+    // One read of the whole file when its size is known (a scene may be megabytes); a file that
+    // grows meanwhile is read on to the limit.
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() >= maxBytes) break;
+            data.resize(std::min(maxBytes, std::max<size_t>(data.size() * 2, 64 * 1024)));
+        }
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return Fail(error, "cannot read", path, err);
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    data.resize(done);
     out = std::move(data);
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Product identity and the folders the game writes to.
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+// The largest file ReadWholeFile takes unless told otherwise: far above any scene or setting.
+inline constexpr size_t kMaxReadBytes = size_t(1) << 30;
 
 struct ProductInfo {
     std::string productName = "Dress Up";
@@ -24,13 +28,22 @@ std::string ResolveDataDir(const std::optional<std::string>& override, const Pro
 bool MakeDirs(const std::string& path, std::string* error = nullptr);
 
 // Writes `data` to `path` through a new file (`path` + ".tmp") that is synced and renamed over
-// the old one; on failure the old file is left as it was.
+// the old one; every write, the sync and the close are checked, and on failure the new file is
+// removed and the old one left as it was. Something at `path` that is not a regular file is
+// never replaced.
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
 
 // Moves a damaged file to a fresh name beside it ("<path>.damaged-YYYYMMDD-HHMMSS", then "-2",
 // "-3", ...), never overwriting anything; `aside` gets the new name.
 bool MoveFileAside(const std::string& path, std::string& aside, std::string& error);
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
+// Reads a regular file whole. Anything else under the name (a FIFO, a folder, a device) is
+// refused without waiting on it, as is a file of more than `maxBytes`.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr,
+                   size_t maxBytes = kMaxReadBytes);
+
+// Empty when `path` is a regular file or is not there; otherwise what it is, as
+// "<path> is a FIFO, not a regular file".
+std::string NotRegularFile(const std::string& path);
 
 }  // namespace platform

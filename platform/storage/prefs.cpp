@@ -10,6 +10,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
 
@@ -28,8 +29,8 @@ bool Exists(const std::string& path) {
 
 // Empty when the document is a valid store; otherwise why it is not.
 std::string Parse(const std::string& text, std::map<std::string, Value>& out) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return "not JSON";
+    nlohmann::json json;
+    if (std::string why; !ParseJsonText(text, json, why)) return "not JSON: " + why;
     if (!json.is_object()) return "not a JSON object";
     for (auto& [key, value] : json.items()) {
         if (value.is_string()) {
@@ -59,12 +60,16 @@ void PrefStore::Load() {
     if (path_.empty()) return;
 
     std::string text, error;
-    if (!ReadWholeFile(path_, text, &error)) {
-        if (Exists(path_)) Log::Error("[prefs] cannot load preferences: " + error);
-        return;
-    }
+    // Something other than a file under the name is damage: kept aside, never waited on.
+    std::string problem = NotRegularFile(path_);
     std::map<std::string, Value> loaded;
-    const std::string problem = Parse(text, loaded);
+    if (problem.empty()) {
+        if (!ReadWholeFile(path_, text, &error)) {
+            if (Exists(path_)) Log::Error("[prefs] cannot load preferences: " + error);
+            return;
+        }
+        problem = Parse(text, loaded);
+    }
     if (problem.empty()) {
         values_ = std::move(loaded);
         return;

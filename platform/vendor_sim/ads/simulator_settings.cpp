@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/json_text.h"
+#include "platform/storage/paths.h"
+
 namespace platform::ads {
 
 namespace {
@@ -93,10 +96,8 @@ class Reader {
 bool ParseSimulatorSettings(const std::string& text, const std::string& source,
                             SimulatorSettings& out, std::string& error) {
     json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = source + ": not valid JSON: " + e.what();
+    if (std::string why; !ParseJsonText(text, j, why)) {
+        error = source + ": not valid JSON: " + why;
         return false;
     }
     SimulatorSettings s = out;
@@ -146,14 +147,12 @@ bool LoadSimulatorSettings(const std::string& path, SimulatorSettings& out, std:
         error = path + ": no such ad simulator settings file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        error = path + ": cannot read the ad simulator settings file";
+    std::string text, why;
+    if (!ReadWholeFile(path, text, &why)) {
+        error = path + ": cannot read the ad simulator settings file: " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSimulatorSettings(text.str(), path, out, error);
+    return ParseSimulatorSettings(text, path, out, error);
 }
 
 bool ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,

@@ -180,6 +180,13 @@ RawLoad ReadSaveFile(const std::string& path) {
         raw.kind = RawLoad::Kind::Missing;
         return raw;
     }
+    // Something other than a file under the name is damage: kept aside, never waited on.
+    if (std::string odd = NotRegularFile(path); !odd.empty()) {
+        KeepDamagedFileAside(path, odd);
+        raw.kind = RawLoad::Kind::Unreadable;
+        raw.error = odd;
+        return raw;
+    }
     std::string text;
     if (!ReadWholeFile(path, text, &raw.error)) {
         raw.kind = RawLoad::Kind::Unreadable;

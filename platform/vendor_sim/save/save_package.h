@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/json_text.h"
+
 namespace platform::save {
 
 using Json = nlohmann::ordered_json;
@@ -139,8 +141,8 @@ void Load(const std::string& path, const LoadCallback<T>& complete, bool encrypt
     std::string problem;
     T record{};
     try {
-        Json json = Json::parse(raw.text);
-        if (FromSaveJson(json, record, problem))
+        Json json;
+        if (ParseJsonText(raw.text, json, problem) && FromSaveJson(json, record, problem))
             return finish(std::move(record), SaveResult::Success, std::string());
     } catch (const std::exception& e) {
         problem = e.what();

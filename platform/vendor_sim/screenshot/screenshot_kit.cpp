@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/storage/paths.h"
 #include "platform/vendor_sim/screenshot/pictures_folder.h"
@@ -123,14 +124,11 @@ bool ScreenshotKit::Write(const std::string& path, const CaptureOptions& options
             for (int x = 0; x < picture->w; ++x) rows[y * picture->pitch + x * 4 + 3] = 255;
         SDL_UnlockSurface(picture.get());
     }
-    const bool existed = PathTaken(path);
-    const int rc =
-        jpeg ? IMG_SaveJPG(picture.get(), path.c_str(), std::clamp(options.jpegQuality, 1, 100))
-             : IMG_SavePNG(picture.get(), path.c_str());
-    if (rc != 0) {
-        Log::Error(where + IMG_GetError());
-        // A half-written file must not pass for a picture.
-        if (!existed) std::remove(path.c_str());
+    // Written whole or not at all: a full disk leaves no empty or cut-off picture behind.
+    std::string error;
+    if (!WritePictureFile(path, picture.get(), jpeg ? PictureFormat::Jpeg : PictureFormat::Png,
+                          options.jpegQuality, error)) {
+        Log::Error(where + error);
         return false;
     }
     taken_[path] = {picture->w, picture->h};

@@ -278,6 +278,23 @@ TEST_F(MoreGamesTest, WebHostComesFromTheSceneElseTheSettingsFile) {
                   "not a JSON object such as {\"storeWebHost\": \"store.example.com\"}"},
              Case{"{\"storeWebHost\": 7}", "\"storeWebHost\" must be a text, got 7"},
              Case{"{\"storeWebHost\": \"\"}", nullptr},
+             // Hosts that would send a player elsewhere, or split the URL log, make no link.
+             Case{R"({"storeWebHost": "evil.example/phish?x="})",
+                  "\"storeWebHost\" is not a host name (a host name holds only letters, digits, "
+                  "dots and hyphens), so no store web link is opened: \"evil.example/phish?x=\""},
+             Case{R"({"storeWebHost": "user:pass@host"})",
+                  "\"storeWebHost\" is not a host name (the port must be a number from 1 to "
+                  "65535), so no store web link is opened: \"user:pass@host\""},
+             Case{R"({"storeWebHost": "host:99999"})",
+                  "\"storeWebHost\" is not a host name (the port must be a number from 1 to "
+                  "65535), so no store web link is opened: \"host:99999\""},
+             Case{R"({"storeWebHost": "store example.com"})",
+                  "\"storeWebHost\" is not a host name (a host name holds only letters, digits, "
+                  "dots and hyphens), so no store web link is opened: \"store example.com\""},
+             Case{R"({"storeWebHost": "store.example.com\nfake line"})",
+                  "\"storeWebHost\" is not a host name (a host name holds only letters, digits, "
+                  "dots and hyphens), so no store web link is opened: "
+                  "\"store.example.com\\nfake line\""},
          }) {
         SCOPED_TRACE(c.file ? c.file : "no file");
         fs::remove(dir / "content/settings/more_games.json");
@@ -343,6 +360,32 @@ TEST_F(MoreGamesTest, OnlyStoreLinksAreHandedToTheDevice) {
     EXPECT_EQ(log->Count("[MoreGamesManager] 스토어 링크가 아니어서 열지 않습니다: "), 9);
     EXPECT_TRUE(
         log->Contains("[MoreGamesManager] 스토어 링크가 아니어서 열지 않습니다: http://h.test/"));
+}
+
+TEST_F(MoreGamesTest, ASceneHostThatIsNoHostNameMakesNoLink) {
+    Start();
+    log->Clear();
+    Load(R"({"name": "Registry", "components": [{"component": "MoreGamesManager",
+             "fields": {"storeWebHost": "user:pass@host"}}]})");
+    MoreGamesManager* registry = MoreGamesManager::Instance();
+    EXPECT_EQ(registry->StoreWebHost(), "");
+    EXPECT_TRUE(
+        log->Contains("[MoreGamesManager] MoreGamesManager on /Registry: \"storeWebHost\" "
+                      "is not a host name"));
+    EXPECT_EQ(registry->DeveloperGamesPageUrl("1"), "");
+}
+
+TEST(StoreLinksTest, WebHostsAreHostNamesWithAnOptionalPort) {
+    for (const char* good : {"play.example.com", "localhost", "a-b.c", "10.0.0.1", "h.test:8080",
+                             "h.test:1", "h.test:65535", "A.B"})
+        EXPECT_TRUE(links::IsValidWebHost(good)) << good;
+    for (const char* bad : {"", "evil.example/phish?x=", "user:pass@host", "host:99999", "host:0",
+                            "host:", "host:8o", "a b", "a\nb", "a..b", ".a", "a.", "-a.b", "a-.b",
+                            "h\xc3\xa9.test", "[::1]", "a#b", "a%2fb"})
+        EXPECT_FALSE(links::IsValidWebHost(bad)) << bad;
+    EXPECT_FALSE(links::IsValidWebHost(std::string(64, 'a') + ".b"));
+    EXPECT_TRUE(links::IsValidWebHost(std::string(63, 'a') + ".b"));
+    EXPECT_FALSE(links::IsValidWebHost(std::string("a\0b", 3)));
 }
 
 TEST(StoreLinksTest, EscapingChangesOnlyWhatCouldReshapeALink) {

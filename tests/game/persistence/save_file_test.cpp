@@ -2,6 +2,7 @@
 // and save contract, damaged files kept aside, and saves that survive being killed midway.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "game/persistence/saved_properties.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -171,24 +173,31 @@ TEST_F(SaveFileTest, LoadReportsEachOutcomeBeforeReturning) {
     EXPECT_EQ(empty.message, "");
     EXPECT_TRUE(fs::exists(path)) << "an empty file is no saved data, not damage";
 
-    // A folder where the file should be cannot be read: reported like a decoding failure.
+    // A folder where the file should be is reported like a decoding failure and, like damage,
+    // moved aside whole, so that the next save can write the file.
     fs::remove(path);
-    fs::create_directory(path);
+    fs::create_directories(path + "/inside");
     Loaded unreadable = Load(path);
     EXPECT_EQ(unreadable.result, SaveResult::Error);
-    EXPECT_EQ(unreadable.message.rfind("Deserialization Error: ", 0), 0u) << unreadable.message;
-    EXPECT_TRUE(fs::is_directory(path)) << "what cannot be read is not moved";
+    EXPECT_EQ(unreadable.message,
+              "Deserialization Error: " + path + " is a folder, not a regular file");
+    EXPECT_FALSE(fs::exists(path));
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir))
+        kept = kept || fs::is_directory(e.path() / "inside");
+    EXPECT_TRUE(kept) << "the folder is kept under another name";
 }
 
 TEST_F(SaveFileTest, ADamagedFileIsKeptAsideAndNamedInTheLog) {
-    const char* damaged[] = {"{\"equippedItems\":[{\"slotName\":\"Hat\",",
-                             "[1,2]",
-                             "null",
-                             R"({"lives":"many"})",
-                             R"({"highScore":2147483648})",
-                             R"({"equippedItems":[3]})",
-                             R"({"isRemoveAdsPurchased":1})"};
-    for (const char* text : damaged) {
+    std::string trailing;
+    ASSERT_TRUE(platform::ReadWholeFile(
+        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/save_trailing_nul", trailing));
+    const std::string damaged[] = {
+        "{\"equippedItems\":[{\"slotName\":\"Hat\",",
+        // A whole record, then a NUL and junk: the reader must not stop there.
+        trailing, R"({"musicVolume":1e999})", "[1,2]", "null", R"({"lives":"many"})",
+        R"({"highScore":2147483648})", R"({"equippedItems":[3]})", R"({"isRemoveAdsPurchased":1})"};
+    for (const std::string& text : damaged) {
         fs::remove_all(dir);
         fs::create_directory(dir);
         log->Clear();
@@ -288,3 +297,19 @@ TEST_F(SaveFileTest, KilledInTheMiddleOfSavesTheFileHoldsTheOutfitBeforeOrAfter)
 }
 
 }  // namespace
+
+TEST_F(SaveFileTest, AFifoInTheFilesPlaceIsReportedAndKeptWithoutWaitingOnIt) {
+    test_support::ScopedWatchdog watchdog(20);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    platform::ScopedLogCapture log;
+    Loaded l = Load(path);
+    EXPECT_FALSE(l.data);
+    EXPECT_EQ(l.result, SaveResult::Error);
+    EXPECT_EQ(l.message, "Deserialization Error: " + path + " is a FIFO, not a regular file");
+    std::vector<std::string> files = FilesBeside();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(dir + "/" + files[0])) << files[0];
+    EXPECT_TRUE(log->Contains("kept it as " + dir + "/" + files[0]));
+    ASSERT_EQ(Save(SavedProperties(), path).first, SaveResult::Success);
+    EXPECT_EQ(Read(path), kDefaultText);
+}

@@ -1,5 +1,6 @@
 #include "platform/input/replay.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,6 +88,11 @@ TEST_F(ReplayFileTest, EveryBadLineIsReportedWithItsFileAndLineAndNothingIsKept)
         {R"({"frame": 1, "kind": "mouse_move", "x": "1", "y": 1})",
          "\"x\" must be a number, got \"1\""},
         {R"({"frame": 1, "kind": "mouse_move", "x": 1, "y": 1e300})", "\"y\" is out of range"},
+        // Beyond the double range the JSON reader itself gives up; that too is a bad line.
+        {R"({"frame": 1, "kind": "mouse_move", "x": 1e999, "y": 0})",
+         "not valid JSON: number overflow parsing '1e999'"},
+        {std::string("{\"frame\": 1, \"kind\": \"key_up\", \"key\": \"P\"}\0junk", 47),
+         "not valid JSON: a NUL byte at offset 42"},
         {R"({"frame": 1, "kind": "mouse_up", "X": 1, "y": 1})",
          "unknown field \"X\" for mouse_up (expected frame, kind, x, y)"},
         {R"({"frame": 1, "kind": "touch_begin", "x": 1, "y": 1})", "touch_begin needs \"id\""},
@@ -141,6 +147,16 @@ TEST_F(ReplayFileTest, AGoodFileKeepsItsEventsWithTheirSources) {
     EXPECT_EQ(events[2].frame, 9u);
 }
 
+TEST_F(ReplayFileTest, ANumberBeyondRangeIsAnErrorNamingTheFileNotAnAbort) {
+    const std::string path =
+        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/replay_huge_number.jsonl";
+    std::vector<ReplayEvent> events;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(LoadReplayFile(path, events, errors));
+    EXPECT_THAT(errors, ::testing::ElementsAre(
+                            path + ":1: not valid JSON: number overflow parsing '1e999'"));
+}
+
 TEST_F(ReplayFileTest, AFileThatCannotBeReadIsNamed) {
     std::vector<ReplayEvent> events(1);
     std::vector<std::string> errors;
@@ -149,6 +165,8 @@ TEST_F(ReplayFileTest, AFileThatCannotBeReadIsNamed) {
     EXPECT_FALSE(LoadReplayFile(dir.string(), events, errors));
     EXPECT_TRUE(events.empty());
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], missing + ": cannot read the replay file: No such file or directory");
-    EXPECT_EQ(errors[1], dir.string() + ": cannot read the replay file: Is a directory");
+    EXPECT_EQ(errors[0], missing + ": cannot read the replay file: cannot open " + missing +
+                             ": No such file or directory");
+    EXPECT_EQ(errors[1], dir.string() + ": cannot read the replay file: " + dir.string() +
+                             " is a folder, not a regular file");
 }

@@ -161,3 +161,43 @@ TEST_F(SceneFileTest, CheckReportsWithoutCreatingAnything) {
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_NE(missing.errors[0].find("cannot read the scene file"), std::string::npos);
 }
+
+namespace {
+
+TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCharacters) {
+    RegisterComponent<AssetUser>();
+    fs::create_symlink("/etc/passwd", dir / "art/passwd.svg");
+    fs::create_symlink("/proc/self/mem", dir / "art/mem.svg");
+    fs::create_directories(dir / "outside_target");
+    fs::create_symlink("hat.svg", dir / "art/alias.svg");  // a link that stays inside is fine
+    struct Case {
+        const char* art;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"art/passwd.svg",
+         "asset path \"art/passwd.svg\" leads out of the content folder (to /etc/passwd)"},
+        {"art/mem.svg", "asset path \"art/mem.svg\" leads out of the content folder (to /proc/"},
+        {"art/hat.svg\\u0000.png",
+         "asset path \"art/hat.svg\\u0000.png\" holds a control character"},
+        {"art/hat\\n.svg", "asset path \"art/hat\\u000a.svg\" holds a control character"},
+        {"art/alias.svg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.art);
+        Engine e(Config());
+        auto r = e.CheckScene(Write(
+            std::string(
+                R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": ")") +
+            c.art + R"("}}]}]})"));
+        if (c.error.empty()) {
+            EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+            continue;
+        }
+        ASSERT_FALSE(r.ok);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/storage/paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "platform/core/log.h"
+#include "support/full_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -103,24 +105,24 @@ TEST_F(PathsTest, FailedReplaceLeavesNoTemporaryFile) {
     std::string error;
     EXPECT_FALSE(platform::WriteFileAtomically(path, "data", &error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     EXPECT_TRUE(fs::is_directory(path + "/inside"));
 }
 
 TEST_F(PathsTest, ReadWholeFileReportsWhatWentWrong) {
     fs::create_directories(dir_ + "/folder");
-    const std::pair<std::string, int> cases[] = {
-        {dir_ + "/missing", ENOENT},
-        {dir_ + "/folder", EISDIR},
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_ + "/missing", std::strerror(ENOENT)},
+        {dir_ + "/folder", "is a folder, not a regular file"},
     };
-    for (auto& [path, err] : cases) {
+    for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
         std::string out = "untouched", error;
         EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
         EXPECT_EQ(out, "untouched");
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find(std::strerror(err)), std::string::npos) << error;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
     }
 }
 
@@ -203,5 +205,67 @@ TEST_F(PathsTest, DesktopFolderThatCannotBeMadeGivesEmptyWithAnError) {
     EXPECT_TRUE(log->Contains("[paths] "));
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+TEST_F(PathsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
+    test_support::ScopedWatchdog watchdog(20);
+    const std::string fifo = dir_ + "/prefs.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    const std::pair<std::string, std::string> odd[] = {
+        {fifo, fifo + " is a FIFO, not a regular file"},
+        {"/dev/null", "/dev/null is a character device, not a regular file"},
+    };
+    for (auto& [path, why] : odd) {
+        SCOPED_TRACE(path);
+        std::string out = "untouched", error;
+        EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
+        EXPECT_EQ(error, why);
+        EXPECT_EQ(out, "untouched");
+        EXPECT_EQ(platform::NotRegularFile(path), why);
+    }
+    EXPECT_EQ(platform::NotRegularFile(dir_ + "/missing"), "");
+
+    // A FIFO in the file's place is kept, not replaced; one under the temporary name is never
+    // opened (that would wait for a reader).
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(fifo, "{}", &error));
+    EXPECT_EQ(error, "cannot replace " + fifo + " is a FIFO, not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    const std::string file = dir_ + "/DressUpSaveData";
+    ASSERT_EQ(mkfifo((file + ".tmp").c_str(), 0644), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "saved", &error)) << error;
+    std::string back;
+    ASSERT_TRUE(platform::ReadWholeFile(file, back, &error)) << error;
+    EXPECT_EQ(back, "saved");
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+}
+
+TEST_F(PathsTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    const std::string path = dir_ + "/prefs.json";
+    WriteRaw(path, "old");
+    std::string error;
+    {
+        test_support::ScopedFullDisk full(4096);
+        EXPECT_FALSE(platform::WriteFileAtomically(path, std::string(64 * 1024, 'x'), &error));
+    }
+    EXPECT_NE(error.find("cannot write " + path + ".tmp"), std::string::npos) << error;
+    std::string back;
+    ASSERT_TRUE(platform::ReadWholeFile(path, back));
+    EXPECT_EQ(back, "old");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST_F(PathsTest, ReadWholeFileRefusesAFileAboveItsLimit) {
+    const std::string path = dir_ + "/big";
+    WriteRaw(path, std::string(100, 'x'));
+    std::string out, error;
+    EXPECT_FALSE(platform::ReadWholeFile(path, out, &error, 99));
+    EXPECT_EQ(error, path + " is too large (100 bytes, at most 99)");
+    EXPECT_TRUE(platform::ReadWholeFile(path, out, &error, 100));
+    EXPECT_EQ(out.size(), 100u);
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
+#include "support/full_disk.h"
 
 namespace fs = std::filesystem;
 using platform::PrefStore;
@@ -49,6 +51,14 @@ class PrefsTest : public ::testing::Test {
             std::string name = entry.path().filename().string();
             if (name.rfind("prefs.json.damaged-", 0) == 0) out.push_back(entry.path().string());
         }
+        return out;
+    }
+
+    static std::string Fixture(const std::string& name) {
+        std::string out;
+        EXPECT_TRUE(platform::ReadWholeFile(
+            std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/" + name, out))
+            << name;
         return out;
     }
 
@@ -138,6 +148,9 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"nested", "{\"volume\": {\"music\": 1}}"},
         {"too big for int", "{\"volume\": 3000000000}"},
         {"too small for int", "{\"volume\": -3000000000}"},
+        {"beyond the double range", "{\"volume\": 1e999}"},
+        // The JSON reader stops at a NUL as at the end: what follows must still count.
+        {"a NUL and junk after the document", Fixture("prefs_trailing_nul.json")},
     };
     for (auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -296,6 +309,28 @@ TEST_F(PrefsTest, KilledMidFlushLeavesAWholeOldOrNewFile) {
         EXPECT_TRUE(log->Entries().empty());
         EXPECT_EQ(loaded.GetString("key1999").front(), bytes == bytesA ? 'A' : 'B');
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrefsTest, AFifoInTheFilesPlaceIsKeptAsideWithoutWaitingOnIt) {
+    test_support::ScopedWatchdog watchdog(20);
+    ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0) << std::strerror(errno);
+    platform::ScopedLogCapture log;
+    PrefStore store(path_);
+    store.Load();
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(aside[0])) << "kept, under a new name";
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].message, "[prefs] " + path_ + " is damaged (" + path_ +
+                                             " is a FIFO, not a regular file); kept as " +
+                                             aside[0] + ", starting with empty preferences");
+    store.SetInt("volume", 2);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_TRUE(fs::is_regular_file(path_));
 }
 
 }  // namespace

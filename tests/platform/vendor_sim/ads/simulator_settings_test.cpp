@@ -63,6 +63,8 @@ TEST(AdSimulatorSettings, NamesWhatIsWrongAndChangesNothing) {
          "f.json: \"interstitial.loadSeconds\": expected a number of seconds"},
         {R"({"rewarded": {"countdownSeconds": 1e9}})",
          "f.json: \"rewarded.countdownSeconds\": expected seconds from 0 to 3600"},
+        {R"({"startup": {"seconds": 1e999}})",
+         "f.json: not valid JSON: number overflow parsing '1e999'"},
         {R"({"rewarded": {"outcome": "closed"}})",
          "f.json: \"rewarded.outcome\": expected \"reward\", \"closedEarly\", got \"closed\""},
     };
@@ -104,6 +106,15 @@ TEST(AdSimulatorSettings, FilesAndTheProgramsChoiceOfFile) {
     EXPECT_FALSE(ResolveSimulatorSettings(dir.string(), "", s, error));
     EXPECT_THAT(error, HasSubstr("ad_simulator.json: not valid JSON"));
     std::filesystem::remove_all(dir);
+}
+
+TEST(AdSimulatorSettings, AFileWithANumberBeyondRangeIsAnErrorNamingIt) {
+    const std::string path =
+        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/ads_huge_seconds.json";
+    SimulatorSettings s;
+    std::string error;
+    EXPECT_FALSE(LoadSimulatorSettings(path, s, error));
+    EXPECT_EQ(error, path + ": not valid JSON: number overflow parsing '1e999'");
 }
 
 TEST(AdSimulatorSettings, TheShippedFileIsValid) {

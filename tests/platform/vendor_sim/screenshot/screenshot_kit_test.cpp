@@ -20,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
 #include "platform/vendor_sim/screenshot/pictures_folder.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -231,6 +232,34 @@ TEST_F(ScreenshotKitTest, CaptureFailuresNameTheFileAndLeaveNothing) {
               "[screenshot] cannot write " + path + ": nothing draws the screen (no renderer)");
     EXPECT_THAT(errors[1], ::testing::StartsWith("[screenshot] cannot write " + nowhere + ": "));
     EXPECT_EQ(errors[2], "[screenshot] cannot capture: no file name was given");
+}
+
+TEST_F(ScreenshotKitTest, OnAFullDiskNoPictureIsReportedWrittenAndNoFileIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(StartDrawing());
+    Renderer* renderer = engine->GetModule<Renderer>();
+    const std::string jpeg = Picture("shot.jpg"), png = Picture("shot.png"),
+                      frame = Picture("frame.png");
+    CaptureOptions asPng;
+    asPng.format = ImageFormat::Png;
+    bool jpegWritten = true, pngWritten = true, frameWritten = true;
+    {
+        test_support::ScopedFullDisk full(40);  // less than the smallest of these pictures
+        jpegWritten = kit->CaptureScreenshot(jpeg, {});
+        pngWritten = kit->CaptureScreenshot(png, asPng);
+        frameWritten = renderer->SavePng(frame);
+    }
+    EXPECT_FALSE(jpegWritten);
+    EXPECT_FALSE(pngWritten);
+    EXPECT_FALSE(frameWritten);
+    for (const std::string& path : {jpeg, png, frame}) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << path;
+    }
+    const auto errors = Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_THAT(errors[0], ::testing::StartsWith("[screenshot] cannot write " + jpeg + ": "));
+    EXPECT_THAT(errors[2], ::testing::StartsWith("[render] cannot write the screenshot " + frame));
+    EXPECT_FALSE(kit->AddFileToGallery(jpeg));
 }
 
 TEST_F(ScreenshotKitTest, AnAsynchronousCaptureIsWrittenAtTheEndOfTheFrame) {
