@@ -312,8 +312,8 @@ int RunApp(const AppOptions& given) {
     auto status = std::make_shared<int>(0);
     auto frame = std::make_shared<long>(0);
     auto shotTaken = std::make_shared<bool>(false);
-    auto step = [enginePtr, renderer, status, frame, shotTaken, frames = o.frames, screenshot = o.screenshot,
-                 shots = tour.shots, shotDir]() {
+    auto step = [enginePtr, renderer, status, frame, shotTaken, frames = o.frames,
+                 screenshot = o.screenshot, shots = tour.shots, shotDir]() {
         Engine& engine = *enginePtr;
         if (engine.Finished()) return false;
         if (frames && *frame + 1 >= *frames) engine.Quit();

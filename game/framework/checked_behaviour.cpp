@@ -3,8 +3,8 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/core/log.h"
 #include "platform/core/from_chars.h"
+#include "platform/core/log.h"
 
 namespace Quarn {
 

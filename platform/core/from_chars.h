@@ -3,11 +3,11 @@
 // only the integer forms (the web build's libc++): same accepted text, the shortest digits that
 // read back as the same value, the same error codes.
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -23,7 +23,8 @@ std::from_chars_result PortableFromChars(const char* first, const char* last, F&
     // strtod reads more than from_chars does: white space, a plus sign, hexadecimal.
     const char* p = first;
     if (p != last && *p == '-') ++p;
-    if (p == last || !(*p == '.' || (*p >= '0' && *p <= '9') || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N'))
+    if (p == last || !(*p == '.' || (*p >= '0' && *p <= '9') || *p == 'i' || *p == 'I' ||
+                       *p == 'n' || *p == 'N'))
         return {first, std::errc::invalid_argument};
     if (p + 1 < last && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         out = *first == '-' ? -F(0) : F(0);  // from_chars reads the "0" alone
@@ -36,7 +37,8 @@ std::from_chars_result PortableFromChars(const char* first, const char* last, F&
                                              : static_cast<F>(std::strtod(text.c_str(), &end));
     const char* stop = first + (end - text.c_str());
     if (stop == first) return {first, std::errc::invalid_argument};
-    if (errno == ERANGE && (value == 0 || value == HUGE_VAL || value == -HUGE_VAL || value == HUGE_VALF || value == -HUGE_VALF))
+    if (errno == ERANGE && (value == 0 || value == HUGE_VAL || value == -HUGE_VAL ||
+                            value == HUGE_VALF || value == -HUGE_VALF))
         return {stop, std::errc::result_out_of_range};
     out = value;
     return {stop, std::errc()};

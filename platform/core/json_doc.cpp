@@ -1,5 +1,4 @@
 #include "platform/core/json_doc.h"
-#include "platform/core/from_chars.h"
 
 #include <array>
 #include <charconv>
@@ -8,6 +7,8 @@
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/from_chars.h"
 
 namespace platform {
 

@@ -4,12 +4,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <utility>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "platform/core/from_chars.h"
 #include "platform/core/log.h"

@@ -58,15 +58,23 @@ bool KeepFileChange(const std::string& path, bool removed, std::string* error) {
     return false;
 }
 
-void OfferDownload(const std::string& path) { dressup_offer_download(path.c_str()); }
+void OfferDownload(const std::string& path) {
+    dressup_offer_download(path.c_str());
+}
 
-void ShowGameEnded() { dressup_game_ended(); }
+void ShowGameEnded() {
+    dressup_game_ended();
+}
 
-void NoteFramePresented() { dressup_frame_presented(); }
+void NoteFramePresented() {
+    dressup_frame_presented();
+}
 
 #else
 
-bool HaveWorkerThreads() { return true; }
+bool HaveWorkerThreads() {
+    return true;
+}
 
 void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     while (frame()) {
@@ -74,7 +82,9 @@ void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     if (done) done();
 }
 
-bool KeepFileChange(const std::string&, bool, std::string*) { return true; }
+bool KeepFileChange(const std::string&, bool, std::string*) {
+    return true;
+}
 void OfferDownload(const std::string&) {}
 void ShowGameEnded() {}
 void NoteFramePresented() {}

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
-#include "platform/core/from_chars.h"
 
 namespace platform::save {
 

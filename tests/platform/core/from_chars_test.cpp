@@ -21,17 +21,48 @@ void ExpectSameRead(const std::string& text) {
     EXPECT_EQ(static_cast<int>(g.ec), static_cast<int>(w.ec)) << '"' << text << '"';
     EXPECT_EQ(g.ptr - b, w.ptr - b) << '"' << text << '"';
     if (w.ec == std::errc()) {
-        if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << text;
-        else EXPECT_EQ(got, want) << '"' << text << '"';
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got)) << text;
+        else
+            EXPECT_EQ(got, want) << '"' << text << '"';
         EXPECT_EQ(std::signbit(got), std::signbit(want)) << '"' << text << '"';
     }
 }
 
 TEST(FloatFromChars, ReadsWhatTheStandardOneReadsAndStopsWhereItStops) {
-    for (const char* t : {"0", "-0", "1", "-1.5", "0.1", ".5", "5.", "1e3", "1E-3", "2.5e+10", "1e", "1e+",
-                          "12abc", "3.14,2", "inf", "-inf", "nan", "infinity", "1e400", "-1e400",
-                          "1e-400", "+1", " 1", "", "-", ".", "e5", "0x1A", "-0x1", "123456789012345678901234567890",
-                          "0.30000000000000004", "1.17549435e-38", "3.4028235e38"}) {
+    for (const char* t : {"0",
+                          "-0",
+                          "1",
+                          "-1.5",
+                          "0.1",
+                          ".5",
+                          "5.",
+                          "1e3",
+                          "1E-3",
+                          "2.5e+10",
+                          "1e",
+                          "1e+",
+                          "12abc",
+                          "3.14,2",
+                          "inf",
+                          "-inf",
+                          "nan",
+                          "infinity",
+                          "1e400",
+                          "-1e400",
+                          "1e-400",
+                          "+1",
+                          " 1",
+                          "",
+                          "-",
+                          ".",
+                          "e5",
+                          "0x1A",
+                          "-0x1",
+                          "123456789012345678901234567890",
+                          "0.30000000000000004",
+                          "1.17549435e-38",
+                          "3.4028235e38"}) {
         SCOPED_TRACE(t);
         ExpectSameRead<double>(t);
         ExpectSameRead<float>(t);
@@ -60,17 +91,21 @@ void ExpectShortestRoundTrip(F v) {
         }
         return n;
     };
-    EXPECT_LE(digits(got, g.ptr), std::max(1, digits(want, w.ptr))) << text << " vs " << std::string(want, w.ptr);
+    EXPECT_LE(digits(got, g.ptr), std::max(1, digits(want, w.ptr)))
+        << text << " vs " << std::string(want, w.ptr);
 }
 
 TEST(FloatToChars, WritesTheFewestDigitsThatReadBack) {
-    for (double v : {0.0, 1.0, -0.5, 0.1, 2.5, 1.0 / 3.0, 1e21, 1e-7, 123456.789, 0.30000000000000004,
-                     std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
+    for (double v :
+         {0.0, 1.0, -0.5, 0.1, 2.5, 1.0 / 3.0, 1e21, 1e-7, 123456.789, 0.30000000000000004,
+          std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()})
         ExpectShortestRoundTrip(v);
-    for (float v : {0.0f, 30.0f, -1.25f, 0.1f, 1.0f / 3.0f, 16777216.0f, 1e-7f, std::numeric_limits<float>::max()})
+    for (float v : {0.0f, 30.0f, -1.25f, 0.1f, 1.0f / 3.0f, 16777216.0f, 1e-7f,
+                    std::numeric_limits<float>::max()})
         ExpectShortestRoundTrip(v);
     char small[3];
-    EXPECT_EQ(detail::PortableToChars(small, small + sizeof small, 1.0 / 3.0).ec, std::errc::value_too_large);
+    EXPECT_EQ(detail::PortableToChars(small, small + sizeof small, 1.0 / 3.0).ec,
+              std::errc::value_too_large);
 }
 
 }  // namespace
