@@ -1,6 +1,7 @@
 // A long headless session on the main scene at 720x1280: 30,000 frames (SOAK_FRAMES to change)
 // of random button presses (items, groups, lists: every group press glides the camera), random
-// taps and drags anywhere on the screen, and an interstitial or a rewarded ad every few seconds.
+// taps and drags anywhere on the screen, and an interstitial or a rewarded ad every 10 seconds;
+// never the exit button, and a run in which the game quits anyway fails.
 // What it measures is memory: the resident size after the first frame (the baseline, in the
 // same process), sampled every 1,000 frames, at the end, and the peak. A budget that holds keeps
 // the samples flat after the first few thousand frames; a leak shows as a steady climb.
@@ -60,8 +61,10 @@ void Soak(benchmark::State& state) {
                 int what = static_cast<int>(random() % 10);
                 if (what < 6) {
                     std::vector<std::string> buttons;
+                    // Every button but the one that quits the game.
                     for (platform::UiButton* b : engine->FindComponents<platform::UiButton>())
-                        if (b->Object().ActiveInHierarchy()) buttons.push_back(b->Object().Path());
+                        if (b->Object().ActiveInHierarchy() && b->Object().Name() != "ExitButton")
+                            buttons.push_back(b->Object().Path());
                     if (!buttons.empty()) {
                         platform::ReplayEvent e;
                         e.kind = platform::ReplayKind::ClickObject;
@@ -73,6 +76,9 @@ void Soak(benchmark::State& state) {
                     // A tap or a drag from one random point to another over a few frames.
                     float x0 = float(random() % 720), y0 = float(random() % 1280);
                     float x1 = float(random() % 720), y1 = float(random() % 1280);
+                    // The exit button sits in the top right corner: taps keep out of it.
+                    if (x0 >= 590 && y0 <= 130) x0 -= 300;
+                    if (x1 >= 590 && y1 <= 130) x1 -= 300;
                     uint64_t at = engine->Time().frameCount + 1;
                     int steps = what < 8 ? 0 : 6;
                     auto push = [&](platform::ReplayKind kind, float x, float y, uint64_t f) {
@@ -102,6 +108,10 @@ void Soak(benchmark::State& state) {
                 }
             }
             engine->Step();
+            if (engine->Finished()) {
+                state.SkipWithError(("the game quit at frame " + std::to_string(frame)).c_str());
+                return;
+            }
             if (frame % 1000 == 0) samples.push_back(ResidentMb());
         }
         const double end = ResidentMb();

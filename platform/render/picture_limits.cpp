@@ -81,27 +81,49 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The root <svg> tag: from "<svg" to its closing '>', quotes respected; empty if none.
-std::string_view RootTag(std::string_view t) {
+// Every <svg> tag, from "<svg" to its closing '>' (quotes respected), outside comments,
+// processing instructions and declarations. The rasterizer takes the size of any of them, a
+// nested one too, so each is held to the limits.
+std::vector<std::string_view> SvgTags(std::string_view t) {
+    std::vector<std::string_view> tags;
     size_t at = 0;
-    while ((at = t.find("<svg", at)) != std::string_view::npos) {
-        size_t after = at + 4;
-        if (after < t.size() && (IsSpace(t[after]) || t[after] == '>' || t[after] == '/')) break;
-        at = after;
-    }
-    if (at == std::string_view::npos) return {};
-    char quote = 0;
-    for (size_t i = at + 4; i < t.size(); ++i) {
-        char c = t[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return t.substr(at, i + 1 - at);
+    while ((at = t.find('<', at)) != std::string_view::npos) {
+        std::string_view rest = t.substr(at);
+        auto skipTo = [&](std::string_view end) {
+            size_t e = t.find(end, at + 1);
+            at = e == std::string_view::npos ? t.size() : e + end.size();
+        };
+        if (rest.starts_with("<!--")) {
+            skipTo("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipTo("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipTo("?>");
+        } else if (rest.starts_with("<!")) {
+            size_t close = t.find('>', at), bracket = t.find('[', at);
+            skipTo(bracket < close ? "]>" : ">");
+        } else if (rest.starts_with("<svg") && rest.size() > 4 &&
+                   (IsSpace(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
+            char quote = 0;
+            size_t i = 4;
+            for (; i < rest.size(); ++i) {
+                char c = rest[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (i == rest.size()) break;  // cut short: no whole tag
+            tags.push_back(rest.substr(0, i + 1));
+            at += i + 1;
+        } else {
+            ++at;
         }
     }
-    return {};
+    return tags;
 }
 
 std::string_view Attribute(std::string_view tag, std::string_view name) {
@@ -168,43 +190,56 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
         return error = "it is " + std::to_string(text.size()) + " bytes, past the limit of " +
                        std::to_string(limits.maxFileBytes),
                false;
-    std::string_view tag = RootTag(text);
-    if (tag.empty()) return error = "not an SVG file (it has no <svg> element)", false;
-    double w = 0, h = 0;
-    Length lw = ReadLength(Attribute(tag, "width"), w),
-           lh = ReadLength(Attribute(tag, "height"), h);
-    if (lw == Length::Broken || lh == Length::Broken)
-        return error = "its width or height is not a length", false;
-    if ((lw != Length::Absent && w < 0) || (lh != Length::Absent && h < 0))
-        return error = "its width or height is negative", false;
-    double view[4] = {};
-    int viewNumbers = 0;
-    std::string_view box = Attribute(tag, "viewBox");
-    for (const char *p = box.data(), *end = p + box.size(); viewNumbers < 4 && p < end;) {
-        while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-        auto [q, ec] = FloatFromChars(p, end, view[viewNumbers]);
-        if (ec == std::errc::result_out_of_range)
-            view[viewNumbers] = HUGE_VAL;
-        else if (ec != std::errc())
-            break;
-        p = q;
-        ++viewNumbers;
+    // The rasterizer reads the text as a C string: a NUL would hide the rest of it from it.
+    if (text.find('\0') != std::string_view::npos) return error = "it holds a NUL byte", false;
+    std::vector<std::string_view> tags = SvgTags(text);
+    if (tags.empty()) return error = "not an SVG file (it has no <svg> element)", false;
+    double size[2] = {};
+    for (size_t t = 0; t < tags.size(); ++t) {
+        std::string_view tag = tags[t];
+        double w = 0, h = 0;
+        Length lw = ReadLength(Attribute(tag, "width"), w),
+               lh = ReadLength(Attribute(tag, "height"), h);
+        if (lw == Length::Broken || lh == Length::Broken)
+            return error = "its width or height is not a length", false;
+        if ((lw != Length::Absent && w < 0) || (lh != Length::Absent && h < 0))
+            return error = "its width or height is negative", false;
+        double view[4] = {};
+        int viewNumbers = 0;
+        std::string_view box = Attribute(tag, "viewBox");
+        // Between the numbers, as the rasterizer reads them: a space, a tab, a comma or a '%'
+        // first, then any white space.
+        for (const char *p = box.data(), *end = p + box.size(); viewNumbers < 4 && p < end;) {
+            if (viewNumbers > 0) {
+                if (*p != ' ' && *p != '\t' && *p != ',' && *p != '%') break;
+                while (p < end && (*p == ' ' || *p == '\t' || *p == ',' || *p == '%')) ++p;
+            }
+            while (p < end && IsSpace(*p)) ++p;
+            auto [q, ec] = FloatFromChars(p, end, view[viewNumbers]);
+            if (ec == std::errc::result_out_of_range)
+                view[viewNumbers] = HUGE_VAL;
+            else if (ec != std::errc())
+                break;
+            p = q;
+            ++viewNumbers;
+        }
+        if (viewNumbers == 4 && (view[2] < 0 || view[3] < 0))
+            return error = "its viewBox has a negative size", false;
+        // As the rasterizer does: a missing, zero or relative length falls back to the viewBox.
+        auto pick = [&](Length l, double v, double fromView) {
+            return l == Length::Absolute && v > 0 ? v : viewNumbers == 4 ? fromView : 0;
+        };
+        w = pick(lw, w, view[2]);
+        h = pick(lh, h, view[3]);
+        // No size of its own at all: the rasterizer's default applies and is small.
+        if (!(w == 0 && h == 0) && !CheckSize(w, h, limits, error)) return false;
+        if (t == 0) size[0] = w, size[1] = h;
     }
-    if (viewNumbers == 4 && (view[2] < 0 || view[3] < 0))
-        return error = "its viewBox has a negative size", false;
-    // As the rasterizer does: a missing, zero or relative length falls back to the viewBox.
-    auto pick = [&](Length l, double v, double fromView) {
-        return l == Length::Absolute && v > 0 ? v : viewNumbers == 4 ? fromView : 0;
-    };
-    w = pick(lw, w, view[2]);
-    h = pick(lh, h, view[3]);
-    // No size of its own at all: the rasterizer's default applies and is small.
-    if (!(w == 0 && h == 0) && !CheckSize(w, h, limits, error)) return false;
     if (size_t n = CountNumbers(text, limits.maxSvgNumbers); n > limits.maxSvgNumbers)
         return error = "it holds more than " + std::to_string(limits.maxSvgNumbers) +
                        " numbers, past what is rasterized in reasonable time",
                false;
-    if (header) *header = {PictureHeader::Kind::Svg, w, h};
+    if (header) *header = {PictureHeader::Kind::Svg, size[0], size[1]};
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Scene files: JSON with a tree of live objects and a list of stored templates. Loading is
 // two passes (build every object, then set fields, so references may point anywhere in the
 // file); any problem discards the whole file, and every problem is reported.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -120,15 +122,24 @@ public:
         std::error_code ec;
         if (!fs::is_regular_file(full, ec)) return error = "asset file \"" + path + "\" is missing (looked in " + full.string() + ")", false;
         // The name stays inside; a link may still lead out (to /etc/passwd, /proc/self/mem).
+        // A plain file is inside when its folder is, so only links and each folder once (a
+        // catalogue names thousands of files in a few folders) are resolved.
+        struct stat st;
+        const bool link = ::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        fs::path resolved = link ? fs::canonical(full, ec) : full.parent_path();
+        if (!link) {
+            auto [it, fresh] = resolvedFolders_.try_emplace(resolved.string());
+            if (fresh) it->second = fs::canonical(resolved, ec);
+            resolved = it->second;
+        }
         if (contentRoot_.empty()) contentRoot_ = fs::canonical(engine_.Config().contentDir, ec);
-        fs::path resolved = fs::canonical(full, ec);
-        if (ec || contentRoot_.empty())
+        if (ec || contentRoot_.empty() || resolved.empty())
             return error = "asset file \"" + path + "\" cannot be resolved: " + ec.message(), false;
         auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(),
                                            resolved.begin(), resolved.end());
         if (rootEnd != contentRoot_.end())
             return error = "asset path \"" + path + "\" leads out of the content folder (to " +
-                           resolved.string() + ")",
+                           (link ? resolved : resolved / full.filename()).string() + ")",
                    false;
         fullPath = full.string();
         return true;
@@ -151,6 +162,7 @@ public:
 
     bool inspectAssets_ = false;
     std::filesystem::path contentRoot_;
+    std::unordered_map<std::string, std::filesystem::path> resolvedFolders_;
 
     struct PendingFields {
         Component* component;

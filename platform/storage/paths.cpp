@@ -223,7 +223,22 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     size_t done = 0;
     for (;;) {
         if (done == data.size()) {
-            if (data.size() >= maxBytes) break;
+            if (data.size() >= maxBytes) {
+                // At the limit: one byte more means the file is past it, not that it ends here.
+                char extra;
+                ssize_t more;
+                while ((more = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
+                }
+                ::close(fd);
+                if (more > 0) {
+                    if (error)
+                        *error = path + " is too large (more than " + std::to_string(maxBytes) +
+                                 " bytes)";
+                    return false;
+                }
+                out = std::move(data);
+                return true;
+            }
             data.resize(std::min(maxBytes, std::max<size_t>(data.size() * 2, 64 * 1024)));
         }
         ssize_t n = ::read(fd, data.data() + done, data.size() - done);

@@ -35,7 +35,8 @@ if unshare -m true 2>/dev/null; then
 else
   how="a file-size limit"
   mkdir -p "$full/data" "$full/pictures"
-  ( ulimit -f 1; run_full; echo "status $?" ) 2>&1 | cat >"$tmp/full.out"
+  # Ignored as a full disk gives no signal: write() then fails with EFBIG instead.
+  ( trap "" XFSZ; ulimit -f 1; run_full; echo "status $?" ) 2>&1 | cat >"$tmp/full.out"
   find "$full" -type f -size 0 -printf "empty %p\n" >>"$tmp/full.out"
   find "$full" \( -name "*.png" -o -name "*.jpg" \) -printf "file %p\n" >>"$tmp/full.out"
 fi

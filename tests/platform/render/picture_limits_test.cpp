@@ -55,6 +55,13 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
         {WriteFile("art/cut.png", "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"),
          "its PNG header is broken or cut short"},
         {fifo, "is a FIFO, not a regular file"},
+        {WriteFile("art/nul.svg",
+                   std::string("<svg width='10' height='10'>\0<svg width='-1'/>", 46)),
+         "it holds a NUL byte"},
+        // The rasterizer takes a nested <svg>'s size too.
+        {WriteFile("art/nested.svg",
+                   "<svg width='10' height='10'><svg width='100000000' height='9'/></svg>"),
+         "it is 100000000 x 9 pixels, past the limit"},
     };
     for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
@@ -74,6 +81,13 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
         ++checked;
     }
     EXPECT_GT(checked, 10);
+    for (const char* svg :
+         {"<!-- <svg width='-1'> --><svg width='10' height='10'></svg>",
+          "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'b'>]><svg viewBox='0 0 8 8'/>",
+          "<svg xmlns='http://www.w3.org/2000/svg'><rect width='100%' height='1e3'/></svg>"}) {
+        std::string error;
+        EXPECT_TRUE(InspectSvgText(svg, error)) << svg << ": " << error;
+    }
     PictureHeader header;
     std::string error;
     ASSERT_TRUE(InspectPictureFile(WritePng("art/ok.png", 30, 20, {}), error, &header)) << error;

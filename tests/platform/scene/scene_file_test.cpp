@@ -168,7 +168,7 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
     RegisterComponent<AssetUser>();
     fs::create_symlink("/etc/passwd", dir / "art/passwd.svg");
     fs::create_symlink("/proc/self/mem", dir / "art/mem.svg");
-    fs::create_directories(dir / "outside_target");
+    fs::create_directory_symlink("/etc", dir / "art/etc");
     fs::create_symlink("hat.svg", dir / "art/alias.svg");  // a link that stays inside is fine
     struct Case {
         const char* art;
@@ -181,6 +181,8 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
         {"art/hat.svg\\u0000.png",
          "asset path \"art/hat.svg\\u0000.png\" holds a control character"},
         {"art/hat\\n.svg", "asset path \"art/hat\\u000a.svg\" holds a control character"},
+        {"art/etc/passwd",
+         "asset path \"art/etc/passwd\" leads out of the content folder (to /etc/passwd)"},
         {"art/alias.svg", ""},
     };
     for (const Case& c : cases) {
