@@ -107,3 +107,31 @@ test('storage the browser refuses: the save reports its failure, never success',
     await browser.close();
   }
 });
+
+test('a save whose copy to IndexedDB never finished comes back from the journal at the next load', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    // The first visit's copies to IndexedDB never finish (as if the tab closed at once).
+    await page.evaluateOnNewDocument(() => {
+      if (sessionStorage.getItem('visited')) return;
+      sessionStorage.setItem('visited', '1');
+      IDBObjectStore.prototype.put = function () { throw new DOMException('closing', 'AbortError'); };
+    });
+    await page.goto(server.url, { waitUntil: 'load' });
+    await waitForFrames(page);
+    await settle(page);
+    await tap(page, 116 + 96 * 3, 1135); // a skin
+    await waitForLine(page, /\[SaveComplete\] 저장 성공/);
+    const saved = await page.evaluate(() => localStorage.getItem('dressup-journal:/data/DressUpSaveData'));
+    assert.ok(saved, 'the save is not in the journal');
+    page.lines = [];
+    await page.reload({ waitUntil: 'load' });
+    await waitForFrames(page);
+    await waitForLine(page, /\[LoadDone\] 저장된 데이터 로드 성공/);
+    const files = await waitForStored(page, '/data/DressUpSaveData', (t) => typeof t === 'string' && /"slotName":"Skin"/.test(t));
+    assert.equal(files['/data/DressUpSaveData'], atob(JSON.parse(saved).data));
+  } finally {
+    await browser.close();
+  }
+});
