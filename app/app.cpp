@@ -322,12 +322,13 @@ int RunApp(const AppOptions& given) {
         for (auto& [at, name] : shots)
             if (at == *frame && renderer) {
                 std::string path = shotDir + "/" + name;
-                if (renderer->SavePng(path)) std::printf("%s\n", path.c_str()), std::fflush(stdout);
+                if (renderer->SavePng(path, 1, true, true)) std::printf("%s\n", path.c_str()), std::fflush(stdout);
             }
         // The last frame's picture, after it was drawn and before the program ends.
         if (engine.Finished() && !screenshot.empty() && renderer && !*shotTaken) {
             *shotTaken = true;
-            if (!renderer->SavePng(screenshot)) return *status = 1, false;
+            // What the player sees, the ads over the game included.
+            if (!renderer->SavePng(screenshot, 1, true, /*includeOthersViews=*/true)) return *status = 1, false;
         }
         return !engine.Finished();
     };

@@ -55,6 +55,10 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     rc.width = o.width;
     rc.height = o.height;
     rc.iconPath = engine.Config().contentDir + "/art/app_icon.svg";
+    // Phones run from 9:22 to 3:4: a window of any shape in that range gets a screen of its
+    // own shape; wider or narrower windows are letterboxed.
+    rc.minAspect = 9.f / 22.f;
+    rc.maxAspect = 3.f / 4.f;
     auto renderer = Renderer::Create(engine, rc, error);
     if (!renderer) return false;
     Renderer* r = static_cast<Renderer*>(engine.AddModule(std::move(renderer)));

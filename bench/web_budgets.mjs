@@ -92,12 +92,12 @@ try {
     const busy = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
     console.log(`idle page over 5 s: ${framesAfter - framesBefore} frames drawn, main thread busy ${(100 * busy).toFixed(1)}% (scripts ${(1000 * (b.ScriptDuration - a.ScriptDuration) / 5).toFixed(1)} ms/s)`);
     const full = [];
-    for (const i of [0, 2, 1, 3, 4, 5]) { full.push(await pressToFrame(page, 116 + 96 * i, 1135)); await settle(page); }
+    for (const i of [0, 2, 1, 3, 4, 5]) { full.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
     console.log(`item press to next frame, full view: median ${ms(median(full))}, worst ${ms(Math.max(...full))} (goal <= 16 ms)`);
-    await tap(page, 95 + 72 * 2, 1040); // the Eyes group: the camera's closest framing
+    await tap(page, 149 + 98 * 2, 1028); // the Eyes group: the camera's closest framing
     await settle(page, 1500);
     const close = [];
-    for (const i of [0, 2, 1, 3, 0]) { close.push(await pressToFrame(page, 116 + 96 * i, 1135)); await settle(page); }
+    for (const i of [0, 2, 1, 3, 0]) { close.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
     console.log(`item press to next frame, closest zoom: median ${ms(median(close))}, worst ${ms(Math.max(...close))} (goal <= 33 ms)`);
 
   } finally {

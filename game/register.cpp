@@ -2,6 +2,7 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/ads/ads_demo_keys.h"
+#include "game/audio/audio_buttons.h"
 #include "game/audio/button_exit.h"
 #include "game/audio/music_selector.h"
 #include "game/audio/random_audiotrack_player.h"
@@ -26,6 +27,8 @@ void RegisterGameComponents() {
     platform::RegisterComponent<EventSystemDragFix>();
     platform::RegisterComponent<Velmora::UnlockPopupUI>();
     platform::RegisterComponent<Quarn::Audio::RandomAudiotrackPlayer>();
+    platform::RegisterComponent<Quarn::Audio::AudioSwitch>();
+    platform::RegisterComponent<Quarn::Audio::ButtonSound>();
     platform::RegisterComponent<Quarn::SlotDecorator::MusicSelector>();
     platform::RegisterComponent<Quarn::SlotDecorator::SkyboxSelector>();
     platform::RegisterComponent<Velmora::MoreGamesManager>();

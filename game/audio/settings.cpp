@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/persistence/async_prefs_helper.h"
 #include "platform/loop/engine.h"
 #include "platform/storage/prefs.h"
 
@@ -52,6 +53,21 @@ void Settings::Load() {
     isMusicOn = engine->Prefs().GetInt("music", 1) != 0;
     isSoundOn = engine->Prefs().GetInt("sound", 1) != 0;
     areSettingsLoaded = true;
+}
+
+void Settings::SetMusicOn(bool on) {
+    Load();
+    if (on == isMusicOn) return;
+    isMusicOn = on;
+    AsyncPrefsHelper::SetIntAsync("music", on ? 1 : 0);
+    onMusicSettingChanged.Invoke();
+}
+
+void Settings::SetSoundOn(bool on) {
+    Load();
+    if (on == isSoundOn) return;
+    isSoundOn = on;
+    AsyncPrefsHelper::SetIntAsync("sound", on ? 1 : 0);
 }
 
 void Settings::Unload() {

@@ -39,6 +39,11 @@ class Settings {
     static bool IsSoundOn();
     /// Reads both switches from the running engine's preference store, once per run.
     static void Load();
+    /// Turns music on or off at once and for the next start ("music" is written 1 or 0 later
+    /// in the frame); the music player hears of a change through onMusicSettingChanged.
+    static void SetMusicOn(bool on);
+    /// Turns sound effects on or off at once and for the next start ("sound", 1 or 0).
+    static void SetSoundOn(bool on);
     /// Forgets the switches, so the next query reads the store again: a new run in the same
     /// process (each test's engine is one).
     static void Unload();

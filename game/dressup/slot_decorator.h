@@ -300,6 +300,9 @@ class SlotDecorator : public CheckedBehaviour {
     void OnUnequipItemANo() { OnUnequipItemA(false); }
     // An equipped item (template or displayed instance) none of whose slots is essential.
     bool CanOfferToUnequip(const Item* item) const;
+    // Puts every lock mark whose effect still plays back where the effect began and stops it,
+    // so a refill's placement is not overwritten a moment later.
+    void SettleUnlockFx();
 
     platform::Ref<platform::SceneObject> popupUnequipQ;
     platform::Ref<platform::UiImage> imgItemToUnequip;
@@ -307,7 +310,7 @@ class SlotDecorator : public CheckedBehaviour {
     // The gesture source listened to while enabled, and the subscription's id.
     platform::Ref<TouchScreen> touchDownSource_;
     int touchDownSubscription_ = 0;
-    // Lock-mark effects that may still play; the unlock-all refill settles them first.
+    // Lock-mark effects that may still play; every refill of the item panel settles them first.
     std::vector<std::weak_ptr<platform::TweenSequence>> unlockFxSequences_;
     // The --check inspection reads these fields of a scene that was not started.
     friend std::vector<std::string> CheckTapAndUnlock(const platform::Engine& engine);

@@ -75,7 +75,7 @@ void SlotDecorator::PlayUnlockFx(SceneObject* btnItem) {
     Ref<SceneObject> target(&mark->Object());
     auto sequence = Tweens::Of(GetEngine()).NewSequence();
     sequence->Insert(0, TweenUniformScale(target, 2, 0.5));
-    sequence->Insert(0, TweenLocalRotation(target, 360, 2));
+    sequence->Insert(0, TweenLocalTurn(target, 360, 2));
     sequence->Insert(0.5, TweenLocalX(target, 150, 1));
     sequence->Restart();
     std::erase_if(unlockFxSequences_, [](const auto& w) { return w.expired(); });
@@ -99,16 +99,18 @@ Routine SlotDecorator::UnlockAllItemsRoutine() {
         delay = 0.1;
     }
     co_await WaitSeconds(1.5);
-    // The last mark is still turning and moving: put every mark still in flight back to where
-    // its effect began and stop it, so the refill's placement is not overwritten a moment later.
+    // The last mark is still in flight; the refill settles it and shows the marks of the items
+    // that are still locked again.
+    PopulateItemsButtons();
+}
+
+void SlotDecorator::SettleUnlockFx() {
     for (const auto& w : unlockFxSequences_)
         if (auto sequence = w.lock(); sequence && sequence->IsPlaying()) {
             sequence->Restart();
             sequence->Kill();
         }
     unlockFxSequences_.clear();
-    // The refill shows the marks of the items that are still locked again.
-    PopulateItemsButtons();
 }
 
 }  // namespace Quarn::SlotDecorator

@@ -6,6 +6,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/dressup/slot_decorator.h"
 #include "game/framework/scene_object_util.h"
+#include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/visual.h"
@@ -210,6 +211,9 @@ void SlotDecorator::RefreshSelectedStateOfItemGroupsPanel() {
 // --- the item panel ---
 
 void SlotDecorator::PopulateItemsButtons() {
+    // A mark still flying off (the unlock-all animation, or an unlock just granted) would be
+    // left moved and doubled over a button that now shows another item.
+    SettleUnlockFx();
     if (SceneObject* stub = btnStubItem.Get()) stub->SetActive(false);
     ResetItemsScrollRect();
     if (btnItems.size() < itemsInSelectedGroup.size()) CreateNewItemsButtons();
@@ -309,12 +313,21 @@ void SlotDecorator::OnItemBtnPressed(SceneObject* btnItem) {
         Ref<SlotDecorator> self(this);
         Ref<Item> unlocked(item);
         Ref<SceneObject> pressed(btnItem);
+        const bool opens = !cachePopupUnlock;
         ShowUnlockPopup([self, unlocked, pressed] {
             SlotDecorator* d = self.Get();
             if (!d) return;
             if (const Item* i = unlocked.Get()) d->UnlockItem(i);
             d->PlayUnlockFx(pressed.Get());
         });
+        // The new popup pictures what it offers; a press ignored by an open popup changes
+        // nothing in it.
+        if (Velmora::UnlockPopupUI* popup = cachePopupUnlock.Get(); opens && popup) {
+            SpritePtr sprite;
+            Color tint{1, 1, 1, 1};
+            item->GetIcon(sprite, tint);
+            popup->ShowItemIcon(sprite, tint);
+        }
         return;
     }
     ToggleItemEquippedState(item);

@@ -72,6 +72,14 @@ void UnlockPopupUI::Setup(std::function<void()> onCompleteAction) {
         });
 }
 
+void UnlockPopupUI::ShowItemIcon(const SpritePtr& sprite, Color tint) {
+    UiImage* icon = SceneObjectUtil::FindComponentByName<UiImage>(&Object(), "ItemIcon");
+    if (!icon) return;
+    icon->SetSprite(sprite);
+    icon->SetColor(tint);
+    icon->Object().SetActive(sprite != nullptr);
+}
+
 void UnlockPopupUI::OnYesPressed() {
     UiButton* yes = btnYes.Get();
     UiButton* no = btnNo.Get();
@@ -88,11 +96,11 @@ void UnlockPopupUI::OnYesPressed() {
     Ref<SceneObject> noObject(&no->Object());
     auto sequence = Tweens::Of(GetEngine()).NewSequence();
     sequence->Insert(0, TweenLocalX(yesObject, 0, 1));
-    sequence->Insert(0, TweenLocalRotation(yesObject, 360, 1));
+    sequence->Insert(0, TweenLocalTurn(yesObject, 360, 1));
     sequence->Insert(0, TweenAlpha(yesImage, 0.2f, 1));
     sequence->Insert(1, TweenUniformScale(yesObject, 0.2f, 0.5));
     sequence->Insert(0, TweenLocalX(noObject, 0, 1));
-    sequence->Insert(0, TweenLocalRotation(noObject, -360, 1));
+    sequence->Insert(0, TweenLocalTurn(noObject, -360, 1));
     sequence->Insert(0, TweenAlpha(noImage, 0.2f, 1));
     sequence->Insert(1, TweenUniformScale(noObject, 0.2f, 0.5));
     sequence->Insert(0, TweenUniformScale(bar, 1, 1));

@@ -6,12 +6,14 @@
 // closes the popup. No closes it at once.
 //
 // The template must contain, somewhere below its root: "Button_yes" and "Button_no", each with
-// a button and an image; "LoadingBar", with "Slider" (a slider) below it.
+// a button and an image; "LoadingBar", with "Slider" (a slider) below it. An image named
+// "ItemIcon" shows the item on offer.
 #include <functional>
 #include <memory>
 
 #include "platform/loop/engine.h"
 #include "platform/reflect/field_table.h"
+#include "platform/render/sprite.h"
 
 namespace platform {
 class TweenSequence;
@@ -29,6 +31,9 @@ class UnlockPopupUI : public platform::Component {
     void Setup(std::function<void()> onComplete);
     /// Destroys the popup's own object; whatever it started stops with it.
     void Close();
+    /// Shows what is offered on the image named "ItemIcon" below the popup's root, if the
+    /// template has one (a popup without it shows no picture of the item).
+    void ShowItemIcon(const platform::SpritePtr& sprite, platform::Color tint);
 
     // The parts Setup found; none until then, or when the template lacks them.
     platform::UiButton* BtnYes() const;

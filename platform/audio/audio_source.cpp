@@ -58,6 +58,13 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
         oneShots_.push_back(std::move(shot));
 }
 
+int AudioSource::OneShotsPlaying() const {
+    double now = Now();
+    int n = 0;
+    for (const Playing& p : oneShots_) n += p.sound.IsPlaying(now) ? 1 : 0;
+    return n;
+}
+
 void AudioSource::SetClip(AssetRef<AudioClip> clip) {
     if (!(clip == clip_)) Stop();
     clip_ = std::move(clip);

@@ -29,6 +29,9 @@ class AudioSource : public Component {
         PlayOneShot(clip.Get(), volumeScale);
     }
 
+    /// One-shots still playing.
+    int OneShotsPlaying() const;
+
     /// A different clip stops the one playing.
     void SetClip(AssetRef<AudioClip> clip);
     const AssetRef<AudioClip>& Clip() const { return clip_; }

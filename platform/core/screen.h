@@ -10,6 +10,9 @@ struct ScreenMapping {
     int width = 720, height = 1280;  // the game's screen in pixels
     // Where the screen sits in the window (letterboxing): window = offset + screen * scale.
     float scale = 1, offsetX = 0, offsetY = 0;
+    // Screen pixels along the bottom and top edges that views drawn over the game cover (an
+    // ad banner): the UI that anchors to the safe area keeps clear of them.
+    float coveredBottom = 0, coveredTop = 0;
 
     Vec3 WindowToScreen(float wx, float wy) const {
         float sx = (wx - offsetX) / scale, sy = (wy - offsetY) / scale;

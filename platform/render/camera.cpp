@@ -9,6 +9,7 @@ void Camera::Describe(FieldTable<Camera>& t) {
     t.PrivateField("backgroundColor", &Camera::backgroundColor_);
     t.PrivateField("depth", &Camera::depth_);
     t.PrivateField("backgroundMaterial", &Camera::backgroundMaterial_);
+    t.PrivateField("minAspect", &Camera::minAspect_);
 }
 
 std::vector<Camera*> Camera::InDrawOrder(const Engine& engine) {
@@ -54,18 +55,31 @@ float Camera::Aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.f;
 }
 
+void Camera::SetMinAspect(float aspect) {
+    if (aspect == minAspect_) return;
+    minAspect_ = aspect;
+    GetEngine().MarkChanged();
+}
+
+float Camera::ViewHalfHeight() const {
+    float aspect = Aspect();
+    if (minAspect_ > 0 && aspect > 0 && aspect < minAspect_)
+        return orthographicSize_ * minAspect_ / aspect;
+    return orthographicSize_;
+}
+
 Vec3 Camera::Position() const {
     return Object().WorldPosition();
 }
 
 float Camera::ScreenPixelsPerUnit() const {
     const ScreenMapping& s = GetEngine().Screen();
-    return orthographicSize_ > 0 ? static_cast<float>(s.height) / (2 * orthographicSize_) : 0.f;
+    return orthographicSize_ > 0 ? static_cast<float>(s.height) / (2 * ViewHalfHeight()) : 0.f;
 }
 
 Rect Camera::ViewRect() const {
     Vec3 p = Position();
-    float h = orthographicSize_, w = orthographicSize_ * Aspect();
+    float h = ViewHalfHeight(), w = h * Aspect();
     return {p.x - w, p.y - h, 2 * w, 2 * h};
 }
 

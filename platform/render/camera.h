@@ -1,7 +1,7 @@
 #pragma once
 // The orthographic camera. It looks at the world from its object's position (rotation and scale
-// of the object are not used); its view is 2 * orthographicSize world units high, and as wide
-// as the game's screen aspect asks.
+// of the object are not used); its view is 2 * orthographicSize world units high (more on a
+// screen narrower than minAspect), and as wide as the game's screen aspect asks.
 #include <vector>
 
 #include "platform/loop/engine.h"
@@ -37,6 +37,14 @@ class Camera : public Component {
 
     // Width over height of the game's screen.
     float Aspect() const;
+    // The narrowest view: on a screen narrower than this aspect the view keeps this width and
+    // grows taller, so a tall phone shows more above and below, never less at the sides.
+    // 0: the view is always 2 * orthographicSize high.
+    float MinAspect() const { return minAspect_; }
+    void SetMinAspect(float aspect);
+    // Half the view height as drawn: orthographicSize, or more on a screen narrower than
+    // MinAspect.
+    float ViewHalfHeight() const;
     Vec3 Position() const;
     // Screen pixels per world unit.
     float ScreenPixelsPerUnit() const;
@@ -51,6 +59,7 @@ class Camera : public Component {
     float orthographicSize_ = 5;
     Color backgroundColor_{0, 0, 0, 1};
     float depth_ = 0;
+    float minAspect_ = 0;
     MaterialPtr backgroundMaterial_;
 };
 

@@ -187,6 +187,19 @@ void Renderer::FollowScreenSize() {
     haveFrame_ = false;
 }
 
+ScreenSize ScreenSizeForWindow(int outW, int outH, int configW, int configH, float minAspect,
+                               float maxAspect) {
+    ScreenSize fixed{configW, configH};
+    if (!(minAspect > 0) || !(maxAspect >= minAspect) || outW <= 0 || outH <= 0 || configH <= 0)
+        return fixed;
+    // The configured shape, give or take a pixel of the window's rounding.
+    if (std::abs(static_cast<float>(outW) * configH / outH - configW) <= 1.f * configH / outH)
+        return fixed;
+    float aspect = std::clamp(static_cast<float>(outW) / outH, minAspect, maxAspect);
+    int w = std::max(1, static_cast<int>(std::lround(configH * aspect)));
+    return {std::min(w, kMaxTargetSide), configH};
+}
+
 void Renderer::UpdateWindowLayout() {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(sdl_, &ow, &oh);
@@ -198,6 +211,15 @@ void Renderer::UpdateWindowLayout() {
     windowHeight_ = wh;
     needPresent_ = true;
     if (ow <= 0 || oh <= 0) return;  // minimised
+    if (config_.minAspect > 0) {
+        // The screen takes the window's shape: the frame is made again at its new size.
+        ScreenSize want = ScreenSizeForWindow(ow, oh, config_.width, config_.height,
+                                              config_.minAspect, config_.maxAspect);
+        ScreenMapping& screen = engine_.Screen();
+        screen.width = want.width;
+        screen.height = want.height;
+        FollowScreenSize();
+    }
     float s = std::min(static_cast<float>(ow) / frameWidth_, static_cast<float>(oh) / frameHeight_);
     float lw = std::round(frameWidth_ * s), lh = std::round(frameHeight_ * s);
     letterbox_ = {std::floor((ow - lw) / 2), std::floor((oh - lh) / 2), lw, lh};
@@ -222,7 +244,9 @@ void Renderer::DrawFrame() {
     uint64_t change = engine_.ChangeCount();
     SDL_SetRenderTarget(sdl_, frame_);
     ImageSource::BeginDrawPass();
-    DrawScene({frameWidth_, frameHeight_, 1.f}, true);
+    // The frame is the game's own picture: views others draw over it (an ad service's) are
+    // added when it is shown, so a capture of the game reads the frame as it is.
+    DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false);
     drawnChange_ = change;
     haveFrame_ = true;
     // A picture drawn from a stand-in raster is drawn again once the zoom has settled.
@@ -239,10 +263,30 @@ void Renderer::PresentFrame() {
     SDL_Rect dst{static_cast<int>(letterbox_.x), static_cast<int>(letterbox_.y),
                  static_cast<int>(letterbox_.w), static_cast<int>(letterbox_.h)};
     SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+    DrawOthersViews(dst);
     SDL_RenderPresent(sdl_);
     NoteFramePresented();
     needPresent_ = false;
     ++presents_;
+}
+
+void Renderer::DrawOthersViews(const SDL_Rect& area) {
+    std::vector<OverlayDrawer*> others;
+    for (OverlayDrawer* o : overlays_)
+        if (!o->InGamePictures()) others.push_back(o);
+    if (others.empty() || area.w <= 0 || area.h <= 0) return;
+    std::stable_sort(others.begin(), others.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
+        return a->OverlayOrder() < b->OverlayOrder();
+    });
+    SDL_RenderSetViewport(sdl_, &area);
+    DrawContext context{sdl_, area.w, area.h, static_cast<float>(area.h) / frameHeight_,
+                        &engine_.Screen()};
+    for (OverlayDrawer* o : others) {
+        if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
+        o->DrawOverlay(context);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+    SDL_RenderSetViewport(sdl_, nullptr);
 }
 
 void Renderer::EndFrame(Engine&) {
@@ -258,7 +302,7 @@ void Renderer::EndFrame(Engine&) {
     lastFrameTicks_ = now;
 }
 
-void Renderer::DrawScene(const Target& target, bool includeUi) {
+void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOthersViews) {
     spritesDrawn_ = 0;
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -292,7 +336,7 @@ void Renderer::DrawScene(const Target& target, bool includeUi) {
     for (Camera* camera : cameras) {
         DrawBackground(*camera, target);
         // World to target pixels: y flips, the camera's position sits at the centre.
-        float k = target.height / (2 * camera->OrthographicSize());
+        float k = target.height / (2 * camera->ViewHalfHeight());
         Vec3 c = camera->Position();
         Affine2 view{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
         for (SpriteRenderer* r : sorted_) DrawSprite(*r, view, target);
@@ -309,6 +353,7 @@ void Renderer::DrawScene(const Target& target, bool includeUi) {
             // One overlay may remove another while drawing.
             if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
             if (!includeUi && o->IsUi()) continue;
+            if (!includeOthersViews && !o->InGamePictures()) continue;
             o->DrawOverlay(context);
             SDL_RenderSetClipRect(sdl_, nullptr);
         }
@@ -491,14 +536,16 @@ SurfacePtr Renderer::ReadPixels(int width, int height) {
     return out;
 }
 
-SurfacePtr Renderer::Capture(int factor, bool includeUi) {
+SurfacePtr Renderer::Capture(int factor, bool includeUi, bool includeOthersViews) {
     if (factor < 1 || frameWidth_ * factor > kMaxTargetSide ||
         frameHeight_ * factor > kMaxTargetSide) {
         Log::Error("[render] a capture at " + std::to_string(factor) +
                    " times the screen size is out of range");
         return nullptr;
     }
-    if (factor == 1 && includeUi) {
+    bool othersShown = false;
+    for (OverlayDrawer* o : overlays_) othersShown = othersShown || !o->InGamePictures();
+    if (factor == 1 && includeUi && !(includeOthersViews && othersShown)) {
         if (!haveFrame_) DrawFrame();
         SDL_SetRenderTarget(sdl_, frame_);
         return ReadPixels(frameWidth_, frameHeight_);
@@ -513,7 +560,7 @@ SurfacePtr Renderer::Capture(int factor, bool includeUi) {
     }
     int shown = spritesDrawn_;
     SDL_SetRenderTarget(sdl_, target);
-    DrawScene({w, h, static_cast<float>(factor)}, includeUi);
+    DrawScene({w, h, static_cast<float>(factor)}, includeUi, includeOthersViews);
     SurfacePtr out = ReadPixels(w, h);
     SDL_SetRenderTarget(sdl_, frame_);
     SDL_DestroyTexture(target);
@@ -521,8 +568,9 @@ SurfacePtr Renderer::Capture(int factor, bool includeUi) {
     return out;
 }
 
-bool Renderer::SavePng(const std::string& path, int factor, bool includeUi) {
-    SurfacePtr frame = Capture(factor, includeUi);
+bool Renderer::SavePng(const std::string& path, int factor, bool includeUi,
+                       bool includeOthersViews) {
+    SurfacePtr frame = Capture(factor, includeUi, includeOthersViews);
     if (!frame) {
         Log::Error("[render] cannot write the screenshot " + path +
                    ": the frame could not be captured");

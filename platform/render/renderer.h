@@ -5,7 +5,9 @@
 // A frame: each enabled camera by depth (the first clears to its background colour) draws its
 // background material, then the sprite renderers by sorting layer, order and scene order; then
 // the overlays (UI canvases and the like). In a window the frame is drawn into a texture of
-// the game's screen size and copied letterboxed into the window.
+// the game's screen size and copied letterboxed into the window. The frame holds the game's
+// own picture; the views others draw over the game (InGamePictures false: the ad service's)
+// are drawn over it when it is shown in the window, and into captures that ask for them.
 //
 // A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
 // changed); a window is presented again only when its picture was lost (expose, resize).
@@ -22,6 +24,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform {
@@ -38,7 +41,20 @@ struct RendererConfig {
     // so an idle game does not spin. 0: no pacing. Headless runs are never paced.
     int maxFramesPerSecond = 60;
     std::string iconPath;  // the window's icon (PNG or SVG); none when empty
+    // A window's screen takes the window's shape (width over height) within this range, at
+    // the configured height; beyond it the picture is letterboxed. Both 0: the screen keeps
+    // the configured size and is letterboxed into any window.
+    float minAspect = 0, maxAspect = 0;
 };
+
+/// The game's screen for a window of `outW` x `outH` pixels: `configW` x `configH` when the
+/// window has that shape (within a pixel) or no range is given; otherwise the configured
+/// height, as wide as the window's aspect clamped into [minAspect, maxAspect] asks.
+struct ScreenSize {
+    int width, height;
+};
+ScreenSize ScreenSizeForWindow(int outW, int outH, int configW, int configH, float minAspect,
+                               float maxAspect);
 
 // What an overlay draws onto: the frame's target, which is the game's screen scaled by
 // `factor` (a capture at twice the resolution has factor 2).
@@ -65,6 +81,9 @@ class OverlayDrawer {
     virtual void DrawOverlay(DrawContext& context) = 0;
     // UI overlays can be left out of a screen capture.
     virtual bool IsUi() const { return true; }
+    // False for views that others draw over the game (an ad service's banner and full-screen
+    // ads): pictures the game saves of itself leave them out.
+    virtual bool InGamePictures() const { return true; }
     virtual int OverlayOrder() const { return 0; }
 };
 
@@ -97,10 +116,12 @@ class Renderer : public EngineModule {
     void RemoveOverlay(OverlayDrawer* overlay);
 
     // The frame as drawn, as an ARGB8888 surface `factor` times the screen size (drawn again
-    // for factor > 1 or without the UI overlays). None on failure, with an error logged.
-    SurfacePtr Capture(int factor = 1, bool includeUi = true);
+    // for factor > 1, without the UI overlays, or without the views others draw over the
+    // game). None on failure, with an error logged.
+    SurfacePtr Capture(int factor = 1, bool includeUi = true, bool includeOthersViews = false);
     // Screen captures to files; false with an error naming the file when it cannot be written.
-    bool SavePng(const std::string& path, int factor = 1, bool includeUi = true);
+    bool SavePng(const std::string& path, int factor = 1, bool includeUi = true,
+                 bool includeOthersViews = false);
     bool SaveJpeg(const std::string& path, int quality = 90, bool includeUi = true);
 
     bool Headless() const { return window_ == nullptr; }
@@ -126,12 +147,14 @@ class Renderer : public EngineModule {
     void FollowScreenSize();
     void UpdateWindowLayout();
     void DrawFrame();
-    void DrawScene(const Target& target, bool includeUi);
+    void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true);
     void DrawBackground(const Camera& camera, const Target& target);
     void DrawSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target);
     void DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axisAligned, Color tint,
                      int texW, int texH, const Target& target);
     void PresentFrame();
+    // Draws the views others draw over the game (an ad service's) onto the window's picture.
+    void DrawOthersViews(const SDL_Rect& area);
     SurfacePtr ReadPixels(int width, int height);
 
     Engine& engine_;

@@ -144,14 +144,16 @@ Affine2 SceneObject::WorldMatrix() const {
     return m;
 }
 
+// Positions are local to the parent in all three coordinates: z adds up along the chain (the
+// transform is 2D, so neither rotation nor scale touches it).
 Vec3 SceneObject::WorldPosition() const {
     Vec2 p = parent_ ? parent_->WorldMatrix().Apply(position_.XY()) : position_.XY();
-    return {p.x, p.y, position_.z};
+    return {p.x, p.y, position_.z + (parent_ ? parent_->WorldPosition().z : 0.f)};
 }
 
 void SceneObject::SetWorldPosition(Vec3 p) {
     Vec2 local = parent_ ? parent_->WorldMatrix().Inverse().Apply(p.XY()) : p.XY();
-    SetLocalPosition({local.x, local.y, p.z});
+    SetLocalPosition({local.x, local.y, p.z - (parent_ ? parent_->WorldPosition().z : 0.f)});
 }
 
 Component* SceneObject::AddComponent(const TypeInfo& type) {

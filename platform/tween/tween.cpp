@@ -47,6 +47,7 @@ bool Tween::Begin() {
     if (!valid_ || !target_) return false;
     if (!hasFrom_) {
         from_ = get_();
+        if (relative_) to_ = from_ + by_;
         hasFrom_ = true;
     }
     return true;
@@ -88,6 +89,12 @@ Tween TweenLocalRotation(Ref<SceneObject> object, float degrees, double duration
     return Tween(
         object, [o] { return o->LocalRotation(); }, [o](float r) { o->SetLocalRotation(r); },
         degrees, duration, Describe("local rotation", object));
+}
+
+Tween TweenLocalTurn(Ref<SceneObject> object, float degrees, double duration) {
+    Tween t = TweenLocalRotation(std::move(object), degrees, duration);
+    t.SetRelative();
+    return t;
 }
 
 Tween TweenUniformScale(Ref<SceneObject> object, float to, double duration) {

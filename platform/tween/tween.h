@@ -41,6 +41,14 @@ class Tween {
     /// False when it can never run: a getter or setter missing, or an end value that is no
     /// number. The reason was logged when it was made.
     bool IsValid() const { return valid_; }
+    /// Makes the end value an amount added to the start value (a turn by 360 degrees from
+    /// wherever the angle is), read when the tween starts.
+    Tween& SetRelative() {
+        if (!relative_) by_ = to_;
+        relative_ = true;
+        return *this;
+    }
+    bool IsRelative() const { return relative_; }
 
   private:
     friend class TweenSequence;
@@ -60,7 +68,9 @@ class Tween {
     float to_;
     double duration_;
     Ease ease_ = kDefaultEase;
+    float by_ = 0;  // relative: the amount; to_ is set from it when the tween starts
     bool hasFrom_ = false;
+    bool relative_ = false;
     bool valid_ = true;
     std::string what_;
 };
@@ -70,6 +80,9 @@ Tween TweenLocalX(Ref<SceneObject> object, float to, double duration);
 /// Local rotation about z in degrees, numerically from the current angle with no wrapping:
 /// from 0 to 360 is one whole turn, from 350 to 10 turns back 340 degrees.
 Tween TweenLocalRotation(Ref<SceneObject> object, float degrees, double duration);
+/// A turn by `degrees` from whatever angle the object has when the tween starts: 360 is one
+/// whole turn every time, also when an earlier turn left the angle at 360.
+Tween TweenLocalTurn(Ref<SceneObject> object, float degrees, double duration);
 /// x and y scale together to `to`, from the current x scale (y takes x's value from the
 /// first step on); z stays as it is.
 Tween TweenUniformScale(Ref<SceneObject> object, float to, double duration);

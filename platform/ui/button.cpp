@@ -175,4 +175,39 @@ void UiButton::OnPointerClick(const PointerEventRecord&) {
     Press();
 }
 
+void UiSelectGroup::Describe(FieldTable<UiSelectGroup>& t) {
+    t.Field("normalSprite", &UiSelectGroup::normalSprite_);
+    t.Field("selectedSprite", &UiSelectGroup::selectedSprite_);
+    t.Field("selected", &UiSelectGroup::selected_);
+}
+
+std::vector<UiButton*> UiSelectGroup::Buttons() const {
+    std::vector<UiButton*> out;
+    for (SceneObject* kid : Object().Children())
+        if (UiButton* b = kid->GetComponent<UiButton>()) out.push_back(b);
+    return out;
+}
+
+void UiSelectGroup::OnStart() {
+    std::vector<UiButton*> buttons = Buttons();
+    Ref<UiSelectGroup> self(this);
+    for (size_t k = 0; k < buttons.size(); ++k)
+        buttons[k]->AddListener([self, k] {
+            if (UiSelectGroup* g = self.Get()) g->Select(static_cast<int32_t>(k));
+        });
+    ApplyLook();
+}
+
+void UiSelectGroup::Select(int32_t index) {
+    selected_ = index;
+    ApplyLook();
+}
+
+void UiSelectGroup::ApplyLook() {
+    std::vector<UiButton*> buttons = Buttons();
+    for (size_t k = 0; k < buttons.size(); ++k)
+        if (UiImage* image = buttons[k]->Object().GetComponent<UiImage>())
+            image->SetSprite(static_cast<int32_t>(k) == selected_ ? selectedSprite_ : normalSprite_);
+}
+
 }  // namespace platform

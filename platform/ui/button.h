@@ -93,4 +93,26 @@ class UiButton : public Component, public PointerHandler {
     Ref<UiVisual> tinted_;  // the visual the look was applied to
 };
 
+// Marks which of the buttons among its object's children was pressed last: that one's image
+// shows selectedSprite, the others normalSprite. `selected` is the child shown selected at
+// first (by its place among the children with a button).
+class UiSelectGroup : public Component {
+    PLATFORM_COMPONENT(UiSelectGroup, Component)
+    static void Describe(FieldTable<UiSelectGroup>& t);
+
+    int32_t Selected() const { return selected_; }
+    void Select(int32_t index);
+
+  protected:
+    void OnStart() override;
+
+  private:
+    std::vector<UiButton*> Buttons() const;
+    void ApplyLook();
+
+    SpritePtr normalSprite_;
+    SpritePtr selectedSprite_;
+    int32_t selected_ = 0;
+};
+
 }  // namespace platform

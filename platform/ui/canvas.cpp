@@ -144,6 +144,9 @@ void Canvas::Layout() const {
     float scale = 1;
     if (scaleMode_ == CanvasScaleMode::Constant) {
         scale = scaleFactor_;
+    } else if (scaleMode_ == CanvasScaleMode::Expand && referenceResolution_.x > 0 &&
+               referenceResolution_.y > 0) {
+        scale = std::min(s.width / referenceResolution_.x, s.height / referenceResolution_.y);
     } else if (referenceResolution_.x > 0 && referenceResolution_.y > 0) {
         float lw = std::log2(s.width / referenceResolution_.x);
         float lh = std::log2(s.height / referenceResolution_.y);
@@ -214,9 +217,17 @@ void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool cli
                 at = {placed->x + pivot.x * size.x, placed->y + pivot.y * size.y};
             } else {
                 Vec2 psize{pl.w, pl.h};
+                Vec2 base{pl.x, pl.y};
+                if (UiSafeArea* safe = object->GetComponent<UiSafeArea>(); safe && safe->Enabled()) {
+                    const ScreenMapping& s = GetEngine().Screen();
+                    float below = std::clamp(s.coveredBottom / scale_, 0.f, psize.y);
+                    float above = std::clamp(s.coveredTop / scale_, 0.f, psize.y - below);
+                    base.y += below;
+                    psize.y -= below + above;
+                }
                 UpdateFit(*object, psize);
-                Vec2 lo{pl.x + r.AnchorMin().x * psize.x, pl.y + r.AnchorMin().y * psize.y};
-                Vec2 hi{pl.x + r.AnchorMax().x * psize.x, pl.y + r.AnchorMax().y * psize.y};
+                Vec2 lo{base.x + r.AnchorMin().x * psize.x, base.y + r.AnchorMin().y * psize.y};
+                Vec2 hi{base.x + r.AnchorMax().x * psize.x, base.y + r.AnchorMax().y * psize.y};
                 size = FieldSize(r, psize);
                 at = {lo.x + (hi.x - lo.x) * pivot.x + r.AnchoredPosition().x,
                       lo.y + (hi.y - lo.y) * pivot.y + r.AnchoredPosition().y};
@@ -284,11 +295,18 @@ void Canvas::HitTest(Vec2 screen, std::vector<UiHit>& out) const {
         if (!d.visual->HitTestable() || !d.visual->Enabled()) continue;
         const UiNode& n = nodes_[d.node];
         if (n.clipped && !n.clip.Contains(screen)) continue;
-        const Affine2& m = n.toScreen;
-        if (m.a * m.d - m.b * m.c == 0) continue;  // scaled to nothing
         if (n.local.w <= 0 || n.local.h <= 0) continue;
-        if (n.local.Contains(m.Inverse().Apply(screen)))
-            out.push_back({d.visual, const_cast<Canvas*>(this), i});
+        const Affine2& m = n.toScreen;
+        bool inside = m.a * m.d - m.b * m.c != 0 && n.local.Contains(m.Inverse().Apply(screen));
+        if (!inside && (d.visual->MinHitSize().x > 0 || d.visual->MinHitSize().y > 0)) {
+            // The box is measured in canvas units around the drawn centre, whatever the
+            // object's own scale or turn.
+            Vec2 size = d.visual->MinHitSize();
+            Vec2 centre = n.toCanvas.Apply({n.local.x + n.local.w / 2, n.local.y + n.local.h / 2});
+            Vec2 at{screen.x / scale_, screen.y / scale_};
+            inside = std::abs(at.x - centre.x) <= size.x / 2 && std::abs(at.y - centre.y) <= size.y / 2;
+        }
+        if (inside) out.push_back({d.visual, const_cast<Canvas*>(this), i});
     }
 }
 

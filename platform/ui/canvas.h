@@ -5,7 +5,9 @@
 //
 // With scaleMode ScaleWithScreen the factor follows the screen: the ratio of the screen's width
 // to referenceResolution's width blended with the same ratio of the heights, geometrically, by
-// `match` (0 the width only, 1 the height only). With Constant it is `scaleFactor`.
+// `match` (0 the width only, 1 the height only). With Expand it is the largest factor at which
+// the whole reference resolution fits, so the canvas is never smaller than it in either
+// direction. With Constant it is `scaleFactor`.
 //
 // Several canvases may exist: they draw by sortingOrder (then in the order they were enabled)
 // and each has its own hit tester (UiHitTester on the canvas's object). A canvas inside another
@@ -129,6 +131,12 @@ class UiHitTester : public Component {
 // (a scroll view's viewport clips on its own).
 class UiClip : public Component {
     PLATFORM_COMPONENT(UiClip, Component)
+};
+
+// Lays its object out in its parent's rectangle less the screen's covered edges (an ad banner
+// while it shows), so what hangs from it moves into the space the banner leaves.
+class UiSafeArea : public Component {
+    PLATFORM_COMPONENT(UiSafeArea, Component)
 };
 
 }  // namespace platform

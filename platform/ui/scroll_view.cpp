@@ -1,5 +1,7 @@
 #include "platform/ui/scroll_view.h"
 
+#include "platform/ui/button.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +112,32 @@ bool UiScrollView::Measure(Geometry& g) const {
     g.viewToParent = Linear(pn.toCanvas.Inverse() * vn->toCanvas);
     g.parentToView = g.viewToParent.Inverse();
     return g.view.w > 0 && g.view.h > 0;
+}
+
+bool UiScrollView::HasMoreTowards(Vec2 towards) const {
+    Geometry g;
+    if (!Measure(g)) return false;
+    constexpr float kSlack = 0.5f;  // UI units: less than that is rounding, not content
+    if (horizontal_ && towards.x < 0 && g.content.x < g.view.x - kSlack) return true;
+    if (horizontal_ && towards.x > 0 && g.content.x + g.content.w > g.view.x + g.view.w + kSlack)
+        return true;
+    if (vertical_ && towards.y > 0 && g.content.y + g.content.h > g.view.y + g.view.h + kSlack)
+        return true;
+    if (vertical_ && towards.y < 0 && g.content.y < g.view.y - kSlack) return true;
+    return false;
+}
+
+void UiScrollArrow::Describe(FieldTable<UiScrollArrow>& t) {
+    t.Field("scrollView", &UiScrollArrow::scrollView_);
+    t.Field("towards", &UiScrollArrow::towards_);
+}
+
+void UiScrollArrow::OnLateUpdate() {
+    UiButton* button = GetComponent<UiButton>();
+    UiScrollView* view = scrollView_.Get();
+    if (!button || !view) return;
+    bool more = view->HasMoreTowards(towards_);
+    if (button->Interactable() != more) button->SetInteractable(more);
 }
 
 Vec2 UiScrollView::Offset(const Geometry& g, Vec2 delta) const {

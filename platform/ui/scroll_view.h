@@ -54,6 +54,9 @@ class UiScrollView : public Component, public PointerHandler {
     void SetHorizontalNormalizedPosition(float value);
     float VerticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
+    /// Whether some content lies beyond the viewport towards `towards` ((-1, 0) the left,
+    /// (1, 0) the right, (0, 1) the top, (0, -1) the bottom) along an axis that scrolls.
+    bool HasMoreTowards(Vec2 towards) const;
 
     // PointerHandler
     bool TakesDrag() const override { return true; }
@@ -103,6 +106,21 @@ class UiScrollView : public Component, public PointerHandler {
     Vec2 dragStartContent_{};  // content position
     Vec2 previousContent_{};
     bool havePrevious_ = false;
+};
+
+// Makes its object's button look disabled and take no presses while its scroll view has
+// nothing more to show towards `towards` (see UiScrollView::HasMoreTowards): all items fit,
+// or the strip is at that end.
+class UiScrollArrow : public Component {
+    PLATFORM_COMPONENT(UiScrollArrow, Component)
+    static void Describe(FieldTable<UiScrollArrow>& t);
+
+  protected:
+    void OnLateUpdate() override;
+
+  private:
+    Ref<UiScrollView> scrollView_;
+    Vec2 towards_{0, 0};
 };
 
 }  // namespace platform

@@ -8,13 +8,16 @@ void RegisterUiComponents() {
     RegisterComponent<Canvas>();
     RegisterComponent<UiHitTester>();
     RegisterComponent<UiClip>();
+    RegisterComponent<UiSafeArea>();
     RegisterComponent<UiRect>();
     RegisterComponent<UiVisual>();
     RegisterComponent<UiImage>();
     RegisterComponent<UiText>();
     RegisterComponent<UiButton>();
+    RegisterComponent<UiSelectGroup>();
     RegisterComponent<UiSlider>();
     RegisterComponent<UiScrollView>();
+    RegisterComponent<UiScrollArrow>();
     RegisterComponent<UiLayoutGroup>();
     RegisterComponent<UiStackLayout>();
     RegisterComponent<UiGridLayout>();

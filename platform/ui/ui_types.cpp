@@ -87,7 +87,8 @@ const std::vector<std::pair<std::string_view, CanvasScaleMode>>&
 EnumNames<CanvasScaleMode>::Entries() {
     static const std::vector<std::pair<std::string_view, CanvasScaleMode>> e = {
         {"Constant", CanvasScaleMode::Constant},
-        {"ScaleWithScreen", CanvasScaleMode::ScaleWithScreen}};
+        {"ScaleWithScreen", CanvasScaleMode::ScaleWithScreen},
+        {"Expand", CanvasScaleMode::Expand}};
     return e;
 }
 

@@ -41,6 +41,8 @@ enum class SliderDirection : int32_t { LeftToRight, RightToLeft, BottomToTop, To
 enum class CanvasScaleMode : int32_t {
     Constant,         // scaleFactor screen pixels per UI unit
     ScaleWithScreen,  // follows the screen's size against referenceResolution
+    Expand,           // the largest scale at which the whole referenceResolution fits on the
+                      // screen: the canvas is at least that size, longer along the spare side
 };
 
 // A rectangle's bounds under an affine map.

@@ -16,6 +16,7 @@ Uint8 ToByte(float v) {
 void UiVisual::Describe(FieldTable<UiVisual>& t) {
     t.Field("color", &UiVisual::color_);
     t.Field("hitTestable", &UiVisual::hitTestable_);
+    t.Field("minHitSize", &UiVisual::minHitSize_);
 }
 
 void UiVisual::SetColor(Color color) {

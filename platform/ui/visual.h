@@ -43,6 +43,10 @@ class UiVisual : public Component {
     void SetAlpha(float alpha);
     bool HitTestable() const { return hitTestable_; }
     void SetHitTestable(bool on);
+    /// The smallest area, in canvas units, that takes presses: a small or shrunk control
+    /// still takes a thumb's press over this box around its centre. (0, 0): its rectangle.
+    Vec2 MinHitSize() const { return minHitSize_; }
+    void SetMinHitSize(Vec2 size) { minHitSize_ = size; }
     /// A multiplier over the colour that controls apply (a pressed button's look), so that
     /// the colour the game sets is kept.
     Color Tint() const { return tint_; }
@@ -58,6 +62,7 @@ class UiVisual : public Component {
   protected:
     Color color_{1, 1, 1, 1};
     bool hitTestable_ = true;
+    Vec2 minHitSize_{0, 0};
     Color tint_{1, 1, 1, 1};
 };
 

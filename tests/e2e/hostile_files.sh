@@ -14,7 +14,7 @@ main="$src/content/scenes/main.json"
 cat >"$tmp/shots.jsonl" <<'JSON'
 {"frame": 20, "kind": "key_down", "key": "P"}
 {"frame": 21, "kind": "key_up", "key": "P"}
-{"frame": 25, "kind": "click_object", "object": "/Canvas/TopBar/ScreenshotButton"}
+{"frame": 25, "kind": "click_object", "object": "/Canvas/SafeArea/TopBar/ScreenshotButton"}
 JSON
 full="$tmp/full"
 mkdir -p "$full"

@@ -8,11 +8,11 @@ e2e_init "$@"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cat >"$tmp/session.jsonl" <<'JSONL'
-{"frame": 40, "kind": "click_object", "object": "/Canvas/TopBar/ScreenshotButton"}
+{"frame": 40, "kind": "click_object", "object": "/Canvas/SafeArea/TopBar/ScreenshotButton"}
 {"frame": 90, "kind": "key_down", "key": "P"}
 {"frame": 91, "kind": "key_up", "key": "P"}
 {"frame": 120, "kind": "click_object", "object": "/Canvas/PopupScreenshot/Panel/Button_ok"}
-{"frame": 700, "kind": "click_object", "object": "/Canvas/TopBar/ExitButton"}
+{"frame": 700, "kind": "click_object", "object": "/Canvas/SafeArea/TopBar/ExitButton"}
 JSONL
 # So many frames that only the exit button can end the run within the time-out.
 timeout 60 "$bin" --headless --frames 100000000 --data-dir "$tmp/data" --pictures-dir "$tmp/pictures" \
@@ -28,9 +28,9 @@ ls "$tmp/data"/*.png >/dev/null 2>&1 || fail "P saved no PNG in the data folder"
 # A click whose press and release fall in one frame on the question popup's yes takes the shirt
 # off and opens no second question for what lies under the button.
 cat >"$tmp/tap.jsonl" <<'JSONL'
-{"frame": 60, "kind": "mouse_move", "x": 360, "y": 500}
-{"frame": 60, "kind": "mouse_down", "x": 360, "y": 500}
-{"frame": 61, "kind": "mouse_up", "x": 360, "y": 500}
+{"frame": 60, "kind": "mouse_move", "x": 360, "y": 489}
+{"frame": 60, "kind": "mouse_down", "x": 360, "y": 489}
+{"frame": 61, "kind": "mouse_up", "x": 360, "y": 489}
 {"frame": 100, "kind": "mouse_move", "x": 410, "y": 712}
 {"frame": 100, "kind": "mouse_down", "x": 410, "y": 712}
 {"frame": 100, "kind": "mouse_up", "x": 410, "y": 712}

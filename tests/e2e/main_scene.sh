@@ -41,10 +41,10 @@ if [ ! -s "$tmp/shot.png" ]; then
 fi
 
 # The default outfit's T-shirt (TeeHeart, content/art/items/tops/tee_heart.svg) is white
-# (#ffffff). At the start the camera shows the canvas 1:1, so canvas points are screen pixels.
-# The spots are on the two sleeves, outside the heart, the hair and the white underwear (which
+# (#ffffff). The spots are canvas points as the default framing shows them (the figure fitted
+# between the top bar and the panels, 0.905 screen pixels a canvas pixel). They are on the two sleeves, outside the heart, the hair and the white underwear (which
 # ends at x 281.6 and 438.4): without the shirt they show the arms' skin.
-if ! off=$(check_pixels "$tmp/shot.png" "#ffffff" 268,420 452,420 265,400 455,400); then
+if ! off=$(check_pixels "$tmp/shot.png" "#ffffff" 273,403 446,403 272,397 446,397); then
   fail "the shirt's colour is missing: $off"
 fi
 

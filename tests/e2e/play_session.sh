@@ -14,7 +14,7 @@ start_session "$tmp/first.log"
 # The first start: P saves what the window shows. The default T-shirt (TeeHeart, white) covers
 # both sleeves, outside the heart and the hair.
 key_shot "$tmp/first.png"
-check_pixels "$tmp/first.png" "#ffffff" 268,420 452,420 265,400 455,400 ||
+check_pixels "$tmp/first.png" "#ffffff" 273,403 446,403 272,397 446,397 ||
   die "the first start does not show the default T-shirt"
 if [ -f "$save" ] && ! grep -qF '"equippedItems":[]' "$save"; then die "a first start saved items"; fi
 
@@ -26,7 +26,7 @@ equip 1 1 TeeStripes
 # Tapping the striped shirt on the figure asks whether to take it off; yes does. Neither the
 # camera's glide to the Tops framing (0.35 s) nor the question's opening is logged.
 sleep 1.0
-click 360 600
+click 360 628
 sleep 0.5
 click 490 712
 wait_for 5 not_saved TeeStripes || die "after yes in the popup the save file still names TeeStripes"
@@ -37,7 +37,7 @@ quit_session
 # The next start wears the saved tank top (mint #aee6cc on the chest, where the default
 # shirt has its white and its heart).
 restart_shot "$tmp/restart.png"
-check_pixels "$tmp/restart.png" "#aee6cc" 360,420 330,450 390,450 ||
+check_pixels "$tmp/restart.png" "#aee6cc" 360,416 333,443 387,443 ||
   die "the restart does not show the saved TankMint"
 
 # A second session on the same folder.
@@ -56,7 +56,7 @@ saved BlouseCollar && die "SundressDaisy did not displace BlouseCollar from the 
 wait_for 10 grep -qF "[AdManager] 리워드 광고 로드 완료" "$log" || die "no rewarded ad loaded"
 item 3
 sleep 0.5 # the unlock question opens; nothing is logged
-click 490 712
+click 360 730
 wait_for 10 grep -qE '\[ads-sim\] rewarded .*: shown' "$log" || die "yes in the unlock popup showed no ad"
 wait_for 10 grep -qE '\[ads-sim\] rewarded .*: reward granted' "$log" || die "the rewarded ad granted nothing"
 close_ad
@@ -79,7 +79,7 @@ wait_for 5 not_saved PrincessGown || die "after reset the save file still names 
 
 quit_session
 restart_shot "$tmp/reset.png"
-check_pixels "$tmp/reset.png" "#ffffff" 268,420 452,420 265,400 455,400 ||
+check_pixels "$tmp/reset.png" "#ffffff" 273,403 446,403 272,397 446,397 ||
   die "after reset the next start does not show the default T-shirt"
 
 echo "play_session: all good"

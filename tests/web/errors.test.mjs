@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SOURCE, serve, launch, phonePage, waitForFrames, waitForStored, waitForLine, settle, tap } from './lib.mjs';
+import { SOURCE, serve, launch, phonePage, waitForFrames, untilPlayable, waitForStored, waitForLine, settle, tap } from './lib.mjs';
 
 const NATIVE = process.env.DRESSUP_NATIVE ||
   ['build/test/dressup', 'build/release/dressup'].map((p) => join(SOURCE, p)).find((p) => existsSync(p));
@@ -97,9 +97,8 @@ test('storage the browser refuses: the save reports its failure, never success',
       Storage.prototype.setItem = function () { throw new DOMException('the quota has been exceeded', 'QuotaExceededError'); };
     });
     await page.goto(server.url, { waitUntil: 'load' });
-    await waitForFrames(page);
-    await settle(page);
-    await tap(page, 116 + 96 * 3, 1135); // a skin: the outfit changes and is saved
+    await untilPlayable(page);
+    await tap(page, 149 + 98 * 3, 1135); // a skin: the outfit changes and is saved
     const line = await waitForLine(page, /\[SaveComplete\] /);
     assert.match(line, /^error\t\[SaveComplete\] 저장 실패: File Write Error: the browser would not keep \/data\/DressUpSaveData/);
     assert.ok(!page.lines.some((l) => /\[SaveComplete\] 저장 성공/.test(l.text)), 'a refused save reported success');
@@ -119,9 +118,8 @@ test('a save whose copy to IndexedDB never finished comes back from the journal 
       IDBObjectStore.prototype.put = function () { throw new DOMException('closing', 'AbortError'); };
     });
     await page.goto(server.url, { waitUntil: 'load' });
-    await waitForFrames(page);
-    await settle(page);
-    await tap(page, 116 + 96 * 3, 1135); // a skin
+    await untilPlayable(page);
+    await tap(page, 149 + 98 * 3, 1135); // a skin
     await waitForLine(page, /\[SaveComplete\] 저장 성공/);
     const saved = await page.evaluate(() => localStorage.getItem('dressup-journal:/data/DressUpSaveData'));
     assert.ok(saved, 'the save is not in the journal');

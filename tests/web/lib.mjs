@@ -10,10 +10,12 @@ import puppeteer from 'puppeteer-core';
 
 export const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '../..');
 export const WEB = process.env.DRESSUP_WEB_DIR || join(SOURCE, 'build/web');
-// The game draws a 720x1280 screen, letterboxed into the canvas.
+// A 9:16 phone (1080x1920 pixels): the game's screen is then its 720x1280 reference shape, whose
+// layout the desktop's end-to-end tests measure too. (Other shapes, such as 390x844, make the
+// screen taller, and the README's pictures show them.)
 export const GAME_W = 720;
 export const GAME_H = 1280;
-export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -77,9 +79,15 @@ export async function waitForFrames(page, frames = 1, timeout = 60000) {
   await page.waitForFunction((n) => window.Module && Module.framesShown >= n, { timeout, polling: 50 }, frames);
 }
 
+// Until the banner is up: the panels sit on it, so they move when it comes.
 export async function openGame(page, url) {
   await page.goto(url, { waitUntil: 'load' });
+  await untilPlayable(page);
+}
+export async function untilPlayable(page, from = 0) {
   await waitForFrames(page);
+  await waitForLine(page, /\[AdManager\] 배너 광고 로드 완료/, from, 20000);
+  await settle(page);
 }
 
 // Waits until no new picture has been drawn for `quietMs` (animations and glides are over).
@@ -207,10 +215,16 @@ export function near(c, want, tolerance = 12) {
   return c.every((v, i) => Math.abs(v - w[i]) <= tolerance);
 }
 
+// The page buttons on the left: Face & Hair, Clothes, Accessories, Scene.
+export const PAGES = { face: 618, clothes: 716, accessories: 814, scene: 912 };
+// Group N (from 0) of the page, in the upper row; item N of the group, in the lower row.
+export const group = (page, n) => tap(page, 149 + 98 * n, 1028);
+export const item = (page, n) => tap(page, 149 + 98 * n, 1135);
+
 // A page change may bring an interstitial: close it as a player would (top right of its panel).
 export async function openPage(page, y) {
   const from = page.lines.length;
-  await tap(page, 50, y);
+  await tap(page, 56, y);
   await waitForLine(page, /\[AdManager\] 전면 광고 (표시$|준비 안됨)/, from, 10000);
   await sleep(300);
   if (page.lines.slice(from).some((l) => /\[ads-sim\] .*: shown/.test(l.text))) {

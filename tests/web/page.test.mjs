@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { WEB, SOURCE, serve, launch, phonePage, openGame, settle, tap, toPage, shot, waitForLine, waitForStored, sleep, errorLines } from './lib.mjs';
+import { WEB, SOURCE, PAGES, group, openPage, serve, launch, phonePage, openGame, settle, tap, toPage, shot, waitForLine, waitForStored, sleep, errorLines } from './lib.mjs';
 
 let server;
 before(async () => { server = await serve(); });
@@ -50,7 +50,7 @@ test('sound starts at the first touch; P and the camera button offer their pictu
 }));
 
 test('the exit button ends the game with the "Thanks for playing" page', () => withGame(async (page) => {
-  await tap(page, 670, 50);
+  await tap(page, 666, 50);
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ended', { timeout: 10000 });
   assert.equal(await page.$eval('#message h1', (h) => h.textContent), 'Thanks for playing');
   assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
@@ -114,16 +114,17 @@ test('a browser without WebAssembly or WebGL gets a plain message instead of the
 
 test('store links open in a new tab, and the game stays', () => withGame(async (page, browser) => {
   const opened = new Promise((resolve) => browser.on('targetcreated', (t) => t.type() === 'page' && resolve(t.url())));
-  await tap(page, 500, 50); // more games: the developer's store page
+  await tap(page, 472, 50); // more games: the developer's store page
   assert.match(await opened, /^https:\/\/store\.example\.com\/store\/apps\/dev\?id=/);
   assert.equal(page.isClosed(), false);
 }));
 
 test('a desktop browser: a mouse click equips, the wheel scrolls the items panel', () => withGame(async (page) => {
   const click = async (x, y) => { const p = await toPage(page, x, y); await page.mouse.click(p.x, p.y); };
-  await click(116 + 96 * 3, 1135); // Skin group: the fourth skin
+  await click(149 + 98 * 3, 1135); // Skin group: the fourth skin
   await waitForStored(page, '/data/DressUpSaveData', (t) => typeof t === 'string' && /"slotName":"Skin"/.test(t));
-  await tap(page, 95 + 72 * 6, 1040); // the Hair group: ten items, more than the row shows
+  await openPage(page, PAGES.clothes);
+  await group(page, 1); // Tops: nine items, more than the row shows
   await settle(page);
   const row = async () => { const img = await shot(page); return Promise.all([150, 250, 350, 450, 550].map((x) => img.at(x, 1135))); };
   const before = await row();

@@ -14,18 +14,18 @@ try {
   await settle(page, 1000);
   await page.screenshot({ path: out('first_start') });
   // Clothes page, Dresses group, the locked gown: the unlock question.
-  await openPage(page, 770);
-  await tap(page, 95 + 72 * 2, 1040);
+  await openPage(page, 716);
+  await tap(page, 149 + 98 * 2, 1028);
   await settle(page, 1000);
-  await tap(page, 116 + 96 * 0, 1135);
+  await tap(page, 149 + 98 * 0, 1135);
   await settle(page, 1000);
   await page.screenshot({ path: out('dress') });
-  await tap(page, 116 + 96 * 3, 1135);
+  await tap(page, 149 + 98 * 3, 1135);
   await settle(page, 1000);
   await page.screenshot({ path: out('unlock_question') });
-  await tap(page, 230, 712); // no
+  await tap(page, 230, 730); // no
   await settle(page, 1000);
-  await tap(page, 670, 50); // exit
+  await tap(page, 666, 50); // exit
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
   await page.screenshot({ path: out('thanks') });
 } finally {

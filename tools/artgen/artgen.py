@@ -45,6 +45,11 @@ SERIES = (
 VALID_SLOTS = set(BASE_SLOTS) | {f"{p}_{n}" for p in SERIES for n in range(1, 6)}
 
 
+# Room enough for the widest framing (the whole room) on a 3:4 tablet and a 9:22 phone.
+BACKDROP_PAD_X = 420
+BACKDROP_PAD_Y = 820
+
+
 def snake(name):
     return re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", name).lower()
 
@@ -120,7 +125,9 @@ def build():
                 paths = layer_files(group, item)
                 layers = []
                 for (slot, elements, order), p in zip(item.layers, paths):
-                    files[p] = svg.document(elements)
+                    # Backdrops reach past the canvas: every phone shape's view stays covered.
+                    files[p] = (svg.extended_document(elements, BACKDROP_PAD_X, BACKDROP_PAD_Y)
+                                if slot == "BackgroundPicture" else svg.document(elements))
                     layers.append({"slot": slot, "svg": p, "sortingOrder": order})
                 icon_path = paths[0][: -len(".svg")] + "_icon.svg" if len(paths) == 1 else f"art/items/{group.folder}/{snake(item.name)}_icon.svg"
                 files[icon_path] = icon_svg(item)

@@ -117,7 +117,11 @@ BROWS = {
 
 def eyebrows(kind, color):
     p = smooth(BROWS[kind])
-    return [path(both(p), fill=color, stroke=line_of(color), sw=1.2)]
+    # A soft, lighter rim under the brow: dark brows on the deepest skin tone would otherwise
+    # all but vanish; on light skin the rim melts into the face.
+    rim = mix(color, "#ffffff", 0.55)
+    return [path(both(p), fill=rim, stroke=rim, sw=2.4, opacity=0.4),
+            path(both(p), fill=color, stroke=line_of(color), sw=1.2)]
 
 
 def lips(kind, color):

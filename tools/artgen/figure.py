@@ -312,8 +312,14 @@ def hands(tone):
             contour = contour.mirrored()
         items.append(path(h, fill=tone))
         items.append(stroke(contour, line, 5.2))
-        fingers = Path().M(HAND_C[0] - 6, HAND_C[1] + 12).Q(HAND_C[0] - 4, HAND_C[1] + 22, HAND_C[0] - 1, HAND_C[1] + 28)
-        items.append(stroke(fingers if s < 0 else fingers.mirrored(), sh, 1.8))
+        # Three parted fingers and the thumb's crease: at the face zoom a hand with one line
+        # read as a mitten.
+        hx, hy = HAND_C
+        fingers = Path()
+        for dx, top, bottom in ((-8, 10, 27), (-2, 13, 31), (4, 12, 27)):
+            fingers.M(hx + dx, hy + top).Q(hx + dx + 1, hy + (top + bottom) / 2, hx + dx + 2, hy + bottom)
+        fingers.M(hx + 13, hy - 9).Q(hx + 9, hy - 2, hx + 8, hy + 6)
+        items.append(stroke(fingers if s < 0 else fingers.mirrored(), sh, 1.6))
     return items
 
 

@@ -95,19 +95,18 @@ def item_template(content_dir, canvas, item, essential=()):
             "children": children}
 
 
-def framing_marker(group, default_framing):
-    framing = group.get("framing") or default_framing
+def framing_marker(framing):
     x, y = framing["center"]
     return {"name": "Framing", "position": [x, y, CAMERA_Z],
             "components": [{"component": "Camera", "enabled": False,
                             "fields": {"orthographicSize": framing["orthographicSize"]}}]}
 
 
-def build(manifest, content_dir):
-    """(the live "Catalogue" object, the item templates, page paths, default items)."""
+def build(manifest, content_dir, group_framings):
+    """(the live "Catalogue" object, the item templates, page paths, default items), each
+    group framed as `group_framings` (by group name) says."""
     canvas = manifest["canvas"]
     essential = set(manifest.get("slotsThatCantBeEmpty", []))
-    default_framing = manifest["defaultFraming"]
     templates, seen = [], {}
     pages, page_paths, defaults = [], [], []
     for page in manifest["lists"]:
@@ -131,7 +130,7 @@ def build(manifest, content_dir):
             groups.append({"name": group_name,
                            "components": [{"component": "ItemGroup",
                                            "fields": {"icon": group["icon"], "items": item_paths}}],
-                           "children": [framing_marker(group, default_framing)]})
+                           "children": [framing_marker(group_framings[group["name"]])]})
             group_paths.append(group_path)
         pages.append({"name": page_name,
                       "components": [{"component": "ItemGroupList",

@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import catalogue  # noqa: E402
+import framing  # noqa: E402
 import jsonfmt  # noqa: E402
 import svgbox  # noqa: E402
 import ui  # noqa: E402
@@ -47,9 +48,21 @@ def music_tracks(content_dir):
     return [f"{MUSIC_DIR}/{t}" for t in tracks]
 
 
+# Page labels that would not fit the button as a first word.
+PAGE_LABELS = {"Accessories": "Extras"}
+
+
+def page_label(name):
+    """A page button's label: the first word of the page's name ("Face & Hair": "Face")."""
+    return PAGE_LABELS.get(name, name.split()[0])
+
+
 def build_scene(manifest, content_dir):
-    cat, templates, page_paths, defaults = catalogue.build(manifest, content_dir)
-    pages = [(path, page["icon"]) for path, page in zip(page_paths, manifest["lists"])]
+    # Framings follow the painted art, so they fit the free view whatever the art does.
+    default_framing, group_framings = framing.framings(manifest, content_dir)
+    cat, templates, page_paths, defaults = catalogue.build(manifest, content_dir, group_framings)
+    pages = [(path, page["icon"], page_label(page["name"]))
+             for path, page in zip(page_paths, manifest["lists"])]
     canvas, ui_fields = ui.canvas(pages)
     sky = f"materials/sky_{SKY}.json"
 
@@ -77,8 +90,8 @@ def build_scene(manifest, content_dir):
         canvas,
         n("AdManager",
           {"component": "AdManager", "fields": {
-              "removeAdsButton": "/Canvas/TopBar/RemoveAdsButton",
-              "adsPanelButton": "/Canvas/TopBar/RemoveAdsButton"}}),
+              "removeAdsButton": "/Canvas/SafeArea/TopBar/RemoveAdsButton",
+              "adsPanelButton": "/Canvas/SafeArea/TopBar/RemoveAdsButton"}}),
         # The player before the selector, which hands it this scene's tracks.
         n("Music",
           {"component": "AudioSource", "fields": {"volume": 0.6}},
@@ -95,12 +108,14 @@ def build_scene(manifest, content_dir):
         cat,
         n("Main Camera",
           {"component": "Camera", "fields": {
-              "orthographicSize": manifest["defaultFraming"]["orthographicSize"],
-              "backgroundColor": "#cfe0f6", "backgroundMaterial": sky}},
+              "orthographicSize": default_framing["orthographicSize"],
+              "backgroundColor": "#cfe0f6", "backgroundMaterial": sky,
+              # A phone taller than the reference screen shows more above and below.
+              "minAspect": 720 / 1280}},
           {"component": "TouchScreen",
            "fields": {"rootUICanvas": "/Canvas", "tapTolerancePixels": TAP_TOLERANCE}},
           {"component": "SlotDecorator", "fields": decorator},
-          position=[*manifest["defaultFraming"]["center"], catalogue.CAMERA_Z]),
+          position=[*default_framing["center"], catalogue.CAMERA_Z]),
     ]
     return {"objects": objects, "templates": templates + [ui.unlock_popup_template()]}
 

@@ -210,6 +210,22 @@ def shutter():
     return out
 
 
+# --- the tap --------------------------------------------------------------------------------
+
+
+def tap():
+    """A soft, short wooden tap for button presses: a low sine knock and a quieter overtone,
+    both dying away within a few hundredths of a second."""
+    total = int(0.09 * RATE)
+    out = []
+    for i in range(total):
+        t = i / RATE
+        attack = min(1.0, t / 0.002)
+        out.append(attack * (math.exp(-t / 0.018) * math.sin(TWO_PI * 660 * t)
+                             + 0.35 * math.exp(-t / 0.008) * math.sin(TWO_PI * 1580 * t)))
+    return out
+
+
 # --- output -------------------------------------------------------------------------------------
 
 
@@ -240,6 +256,7 @@ def main():
     write_wav(os.path.join(music, "garden_waltz.wav"), garden_waltz())
     write_wav(os.path.join(music, "starlit_lullaby.wav"), starlit_lullaby())
     write_wav(os.path.join(sfx, "camera_shutter.wav"), shutter(), peak=0.8)
+    write_wav(os.path.join(sfx, "tap.wav"), tap(), peak=0.35)
 
 
 if __name__ == "__main__":

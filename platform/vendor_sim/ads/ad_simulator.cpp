@@ -184,13 +184,37 @@ void AdSimulator::Hide(const std::shared_ptr<detail::AdUnit>& unit) {
     if (!unit->displayed) return;
     unit->displayed = false;
     engine_.MarkChanged();
+    UpdateCoveredEdges();
     Log::Info("[ads-sim] " + Name(*unit) + ": hidden");
+}
+
+std::string AdSimulator::PacedBecause() const {
+    double now = Now() + kTimeSlack;
+    if (now < settings_.interstitialFirstAfterSeconds)
+        return "no interstitial in the first " + Seconds(settings_.interstitialFirstAfterSeconds) +
+               " of a session";
+    if (lastInterstitialShown_ && now < *lastInterstitialShown_ + settings_.interstitialMinSecondsBetween)
+        return "at least " + Seconds(settings_.interstitialMinSecondsBetween) +
+               " between two interstitials";
+    return {};
 }
 
 void AdSimulator::Show(const std::shared_ptr<detail::AdUnit>& unit) {
     if (!unit->ready) {
         Log::Warning("[ads-sim] " + Name(*unit) + ": show ignored, no ad is loaded");
         return;
+    }
+    if (unit->format == AdFormat::Interstitial) {
+        std::string why = PacedBecause();
+        if (!why.empty()) {
+            // Asked again and again while paced: the reason goes to the log once.
+            if (why != pacingLogged_)
+                Log::Info("[ads-sim] " + Name(*unit) + ": show refused, paced: " + why);
+            pacingLogged_ = why;
+            return;
+        }
+        pacingLogged_.clear();
+        lastInterstitialShown_ = Now();
     }
     if (showing_) {
         Log::Warning("[ads-sim] " + Name(*unit) + ": show ignored, another ad is on screen");
@@ -294,11 +318,25 @@ void AdSimulator::AttachToRenderer() {
     renderer_ = r;
 }
 
+void AdSimulator::UpdateCoveredEdges() {
+    float bottom = 0, top = 0;
+    for (BannerPosition position : DisplayedBanners()) {
+        Rect strip = BannerRect(position);
+        (position == BannerPosition::TopCenter ? top : bottom) = strip.h;
+    }
+    ScreenMapping& s = engine_.Screen();
+    if (s.coveredBottom == bottom && s.coveredTop == top) return;
+    s.coveredBottom = bottom;
+    s.coveredTop = top;
+    engine_.MarkChanged();
+}
+
 void AdSimulator::BeginFrame(Engine&) {
     AttachToRenderer();
     AdvanceShowing();
     if (showing_ && ClosePressed()) CloseShowing("by its close control");
     DeliverDue();
+    UpdateCoveredEdges();
 }
 
 // --- queries -------------------------------------------------------------------------------
@@ -321,8 +359,16 @@ std::vector<AdSimulator::UnitView> AdSimulator::Units() const {
 }
 
 bool AdSimulator::IsReady(const detail::AdUnit& unit) const {
-    // While one full-screen ad is up another cannot be shown, so none counts as ready.
-    return unit.ready && !Showing();
+    // While one full-screen ad is up another cannot be shown, so none counts as ready; nor
+    // does a paced interstitial.
+    if (!unit.ready || Showing()) return false;
+    if (unit.format != AdFormat::Interstitial) return true;
+    std::string why = PacedBecause();
+    if (!why.empty() && why != pacingLogged_) {
+        Log::Info("[ads-sim] " + Name(unit) + ": not ready, paced: " + why);
+        pacingLogged_ = why;
+    }
+    return why.empty();
 }
 
 std::optional<AdFormat> AdSimulator::Showing() const {

@@ -71,6 +71,9 @@ class AdSimulator : public EngineModule, public OverlayDrawer, public Lifetime {
     /// Positions of the banners on screen.
     std::vector<BannerPosition> DisplayedBanners() const;
 
+    // --- the service's own views over the game (banners, full-screen ads) ---
+    bool InGamePictures() const override { return false; }
+
     // --- engine hooks ---
     void BeginFrame(Engine& engine) override;
     void DrawOverlay(DrawContext& context) override;
@@ -85,6 +88,8 @@ class AdSimulator : public EngineModule, public OverlayDrawer, public Lifetime {
     void Hide(const std::shared_ptr<detail::AdUnit>& unit);
     void Show(const std::shared_ptr<detail::AdUnit>& unit);
     bool IsReady(const detail::AdUnit& unit) const;
+    /// Why an interstitial may not be shown now (the pacing settings); empty when it may.
+    std::string PacedBecause() const;
 
   private:
     struct Queued {
@@ -106,6 +111,8 @@ class AdSimulator : public EngineModule, public OverlayDrawer, public Lifetime {
     bool ClosePressed() const;
     void CloseShowing(const char* why);
     void AttachToRenderer();
+    // Tells the screen which edges the displayed banners cover.
+    void UpdateCoveredEdges();
     bool InWindow() const;
     double Now() const;
     std::string Name(const detail::AdUnit& unit) const;
@@ -131,6 +138,8 @@ class AdSimulator : public EngineModule, public OverlayDrawer, public Lifetime {
     std::map<AdFormat, int> loadRequests_;
     std::map<AdFormat, int> showings_;
     int hideRequests_ = 0;
+    std::optional<double> lastInterstitialShown_;
+    mutable std::string pacingLogged_;  // the refusal reason last logged: each reason is logged once
 
     Renderer* renderer_ = nullptr;  // the renderer this overlay is added to
     bool ttfStarted_ = false;

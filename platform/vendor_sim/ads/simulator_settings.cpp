@@ -120,9 +120,14 @@ bool ParseSimulatorSettings(const std::string& text, const std::string& source,
     }
     if (j.contains("interstitial")) {
         const json& in = j["interstitial"];
-        if (!r.OnlyKeys(in, "interstitial", {"loadSeconds", "loadFails", "countdownSeconds"}))
+        if (!r.OnlyKeys(in, "interstitial",
+                        {"loadSeconds", "loadFails", "countdownSeconds", "firstAfterSeconds",
+                         "minSecondsBetween"}))
             return false;
         if (!r.Load(in, "interstitial", s.interstitial, &s.interstitialCountdownSeconds))
+            return false;
+        if (!r.Seconds(in, "interstitial", "firstAfterSeconds", s.interstitialFirstAfterSeconds) ||
+            !r.Seconds(in, "interstitial", "minSecondsBetween", s.interstitialMinSecondsBetween))
             return false;
     }
     if (j.contains("rewarded")) {

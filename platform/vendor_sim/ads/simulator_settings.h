@@ -6,7 +6,8 @@
 //   {
 //     "startup":      {"outcome": "success", "seconds": 1},      // or "failure", "silence"
 //     "banner":       {"loadSeconds": 0.5, "loadFails": false},
-//     "interstitial": {"loadSeconds": 1, "loadFails": false, "countdownSeconds": 5},
+//     "interstitial": {"loadSeconds": 1, "loadFails": false, "countdownSeconds": 5,
+//                      "firstAfterSeconds": 0, "minSecondsBetween": 0},
 //     "rewarded":     {"loadSeconds": 1, "loadFails": false, "countdownSeconds": 5,
 //                      "outcome": "reward"}                      // or "closedEarly"
 //   }
@@ -14,6 +15,11 @@
 // Seconds are game time. A shown ad counts down its countdownSeconds; without a window it
 // then closes itself. A rewarded showing with "reward" grants the reward when its countdown
 // ends; with "closedEarly" it closes itself halfway through, without the reward.
+//
+// Pacing, as a mediation service caps what it shows: no interstitial in the first
+// firstAfterSeconds of the session, and at least minSecondsBetween from one interstitial's
+// showing to the next. While paced, a loaded interstitial reads as not ready and a show
+// request is refused.
 #include <string>
 
 namespace platform::ads {
@@ -33,6 +39,8 @@ struct SimulatorSettings {
     LoadBehaviour interstitial;
     LoadBehaviour rewarded;
     double interstitialCountdownSeconds = 5;
+    double interstitialFirstAfterSeconds = 0;
+    double interstitialMinSecondsBetween = 0;
     double rewardedCountdownSeconds = 5;
     RewardOutcome rewardOutcome = RewardOutcome::Reward;
 };

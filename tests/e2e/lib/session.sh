@@ -39,6 +39,8 @@ start_session() {
   start_window "$tmp/window.out" --scene "$scene" --log "$log" --data-dir "$data" \
     --pictures-dir "$pictures" --record "$record"
   wait_for 15 grep -qF "[OnAwake] SlotDecorator 초기화 완료" "$log" || die "the decorator did not start"
+  # The panels sit on the banner while it shows: the spots below are measured with it up.
+  wait_for 15 grep -qF "[AdManager] 배너 광고 로드 완료" "$log" || die "the banner did not come up"
   # The window may be up before X hands it pointer events: move over the empty wall until the
   # program records a move.
   local x=600
@@ -86,16 +88,16 @@ asking_interstitial() {
 # change shows the page's first group.
 open_page() {
   case $1 in
-    face) asking_interstitial click 50 688 ;;
-    clothes) asking_interstitial click 50 770 ;;
-    accessories) asking_interstitial click 50 852 ;;
-    scene) asking_interstitial click 50 934 ;;
+    face) asking_interstitial click 56 618 ;;
+    clothes) asking_interstitial click 56 716 ;;
+    accessories) asking_interstitial click 56 814 ;;
+    scene) asking_interstitial click 56 912 ;;
     *) die "no page $1" ;;
   esac
 }
 # Group N (from 0) of the page, in the upper row; item N of the group, in the lower row.
-group() { click $((95 + 72 * $1)) 1040; }
-item() { click $((116 + 96 * $1)) 1135; }
+group() { click $((149 + 98 * $1)) 1028; }
+item() { click $((149 + 98 * $1)) 1135; }
 
 # wear ITEM NAME: presses the selected group's item and waits for the save file to name it.
 wear() {

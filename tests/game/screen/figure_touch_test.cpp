@@ -3,8 +3,7 @@
 // the finger, never one whose hit shape merely surrounds the spot (the front hair frames the
 // face; a box around it would take every touch on the eyes and lips).
 //
-// Spots are canvas pixels, which the default view on a 720x1280 screen shows at the same screen
-// pixels. Each case first reads from the layers' own rasters what is painted around its spot,
+// Spots are canvas pixels of the art, touched where the default view shows them. Each case first reads from the layers' own rasters what is painted around its spot,
 // so the cases follow the art rather than numbers picked by eye.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
+#include "platform/render/camera.h"
 #include "platform/render/image_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/paths.h"
@@ -80,6 +80,13 @@ class FigureTouchTest : public ::testing::Test {
     void Touch(Vec2 pixel) {
         Push(platform::ReplayKind::TouchBegin, pixel);
         Push(platform::ReplayKind::TouchEnd, pixel);
+    }
+    // Where a canvas pixel of the art shows in the picture (top-left origin), through the
+    // camera's default view.
+    Vec2 OnScreen(Vec2 canvas) {
+        auto* camera = engine->FindByPath("/Main Camera")->GetComponent<platform::Camera>();
+        platform::Vec3 s = camera->WorldToScreen({(canvas.x - 360) / 100, (640 - canvas.y) / 100, 0});
+        return {s.x, static_cast<float>(engine->Screen().height) - s.y};
     }
     bool QuestionShowing() { return engine->FindByPath(kQuestion)->ActiveSelf(); }
 
@@ -154,7 +161,7 @@ TEST_F(FigureTouchTest, ATouchReachesTheItemPaintedUnderTheFinger) {
             ASSERT_EQ(PaintedFrontmost({s.canvas.x + d.x, s.canvas.y + d.y}), s.painted)
                 << "the art at " << s.canvas.x + d.x << "," << s.canvas.y + d.y;
 
-        Touch(s.canvas);
+        Touch(OnScreen(s.canvas));
         const Item* target = decorator->displayedItemToUnequip.Get();
         EXPECT_EQ(target ? target->Object().Name() : "", s.touched);
         EXPECT_EQ(QuestionShowing(), s.offered);

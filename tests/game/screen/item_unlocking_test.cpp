@@ -340,6 +340,38 @@ TEST_F(ItemUnlockingTest, UnlockAllFliesEachLockedMarkInTurnThenRefillsThePanel)
     for (const char* name : {"I2", "I5", "I6"}) EXPECT_FALSE(HasKey(name));
 }
 
+// A refill while a mark is in flight (a glide's group selection stopping the unlock-all
+// animation, or any other refill) puts it back: a still-locked item's mark is never left moved
+// and doubled over the button.
+TEST_F(ItemUnlockingTest, ARefillSettlesAMarkStillInFlight) {
+    SlotDecorator& d = Begin();
+    d.PlayUnlockFx(Button(1));
+    d.PlayUnlockFx(Button(2));
+    Until(Now() + 0.8);  // Crown's and Tiara's marks are moving and grown
+    ASSERT_GT(Mark(1)->LocalScale().x, 1.f);
+    ASSERT_GT(Mark(1)->LocalPosition().x, 0.f);
+    d.ViewItemGroupList(0);  // selects the group again, which refills the panel
+    Until(Now() + 2.5);
+    for (size_t k : {1, 2}) {
+        EXPECT_EQ(Mark(k)->LocalPosition(), (Vec3{0, 0, 0})) << k;
+        EXPECT_EQ(Mark(k)->LocalScale().x, 1.f) << k;
+        EXPECT_TRUE(Mark(k)->ActiveSelf()) << "still locked";
+    }
+}
+
+// Each effect turns the mark once from wherever it is, also the second time.
+TEST_F(ItemUnlockingTest, EveryLockMarkEffectTurnsOnceMore) {
+    SlotDecorator& d = Begin();
+    for (float turns : {1.f, 2.f}) {
+        d.PlayUnlockFx(Button(1));
+        const float start = Mark(1)->LocalRotation();
+        Until(Now() + 1);
+        EXPECT_GT(Mark(1)->LocalRotation(), start + 90) << "turning, the " << turns << ". time";
+        Until(Now() + 1.5);
+        EXPECT_FLOAT_EQ(Mark(1)->LocalRotation(), 360 * turns);
+    }
+}
+
 // --- templates that lack a part -----------------------------------------------------------------
 
 struct MissingPart {

@@ -141,6 +141,55 @@ TEST_F(WindowTest, LetterboxKeepsTheAspectAndMapsTheMouse) {
     EXPECT_NEAR(s.offsetY, 0, 1e-6);
 }
 
+// With a range of phone shapes, the screen takes the window's shape at the configured height
+// and is letterboxed only beyond the range; a resize changes it at once.
+class PhoneWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        engine_.reset();
+        EngineConfig cfg;
+        cfg.contentDir = dir_;
+        engine_ = std::make_unique<Engine>(cfg);
+        RendererConfig rc;
+        rc.headless = false;
+        rc.maxFramesPerSecond = 0;
+        rc.minAspect = 9.f / 22;
+        rc.maxAspect = 3.f / 4;
+        std::string error;
+        auto r = Renderer::Create(*engine_, rc, error);
+        ASSERT_TRUE(r) << error;
+        renderer_ = r.get();
+        engine_->AddModule(std::move(r));
+        AddCamera("Main Camera", 1, {}, {0, 1, 0, 1});
+    }
+};
+
+TEST_F(PhoneWindowTest, TheScreenTakesTheWindowsShapeWithinTheRange) {
+    struct Case {
+        int windowW, windowH;
+        int screenW;         // at 1280 high
+        bool barsAtSides, barsAboveBelow;
+    } cases[] = {
+        {450, 800, 720, false, false},     // the configured shape
+        {540, 1170, 591, false, false},    // 9:19.5
+        {768, 1024, 960, false, false},    // 3:4
+        {1000, 1000, 960, true, false},    // wider than 3:4: bars at the sides
+        {400, 1200, 524, false, true},     // narrower than 9:22: bars above and below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        SDL_SetWindowSize(renderer_->Window(), c.windowW, c.windowH);
+        Pump();
+        engine_->Step();
+        const ScreenMapping& s = engine_->Screen();
+        EXPECT_EQ(s.height, 1280);
+        EXPECT_EQ(s.width, c.screenW);
+        EXPECT_EQ(s.offsetX > 1, c.barsAtSides);
+        EXPECT_EQ(s.offsetY > 1, c.barsAboveBelow);
+    }
+}
+
 TEST_F(WindowTest, PresentsAgainOnlyWhenThePictureWasLost) {
     engine_->Step();
     engine_->Step();

@@ -238,6 +238,21 @@ TEST_F(SceneTest, ReparentingKeepsLocalTransformAndOrdersChildren) {
     EXPECT_EQ(p2->Parent(), nullptr);
 }
 
+// Positions are local to the parent in z as well: a child's world z adds its parents'.
+TEST_F(SceneTest, AChildsWorldZAddsItsParentsZ) {
+    Engine e(Config());
+    SceneObject* a = e.CreateObject("A");
+    SceneObject* b = e.CreateObject("B", a);
+    SceneObject* c = e.CreateObject("C", b);
+    a->SetLocalPosition({0, 0, -10});
+    b->SetLocalPosition({1, 0, 2});
+    c->SetLocalPosition({0, 1, 0.5f});
+    EXPECT_FLOAT_EQ(c->WorldPosition().z, -7.5f);
+    c->SetWorldPosition({1, 1, -5});
+    EXPECT_FLOAT_EQ(c->LocalPosition().z, 3);
+    EXPECT_EQ(c->WorldPosition(), (Vec3{1, 1, -5}));
+}
+
 TEST_F(SceneTest, ObjectsKeptAcrossLoadsSurviveASceneChange) {
     char dir[] = "/tmp/scene_load_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

@@ -3,6 +3,10 @@
 // and what it draws.
 #include "platform/vendor_sim/ads/ad_simulator.h"
 
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+
 #include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,6 +181,43 @@ TEST_F(AdSimulatorTest, OnlyALoadedAdShowsAndOnlyOneAtATime) {
     EXPECT_TRUE(rewarded.IsReady());
 }
 
+// Pacing: nothing in the first seconds of a session, then a gap after each interstitial. A
+// paced interstitial reads as not ready and a show is refused; each reason is logged once.
+TEST_F(AdSimulatorTest, InterstitialsArePacedAndTheReasonIsLoggedOnce) {
+    SimulatorSettings settings = Quick();
+    settings.interstitialFirstAfterSeconds = 3;
+    settings.interstitialMinSecondsBetween = 5;
+    AdSimulator& sim = Start(settings);
+    InterstitialAd inter(sim.Sdk(), "int0000000000001");
+    RewardedAd rewarded(sim.Sdk(), "rwd0000000000001");
+    inter.Load();
+    rewarded.Load();
+    Frames(3);  // 0.75 s: both loaded
+    EXPECT_TRUE(rewarded.IsReady()) << "rewarded ads are the player's choice: never paced";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(inter.IsReady());
+        inter.Show();
+    }
+    EXPECT_FALSE(sim.Showing());
+    EXPECT_EQ(log_->Count("paced: no interstitial in the first 3 s of a session"), 1);
+
+    Frames(10);  // 3.25 s
+    ASSERT_TRUE(inter.IsReady());
+    inter.Show();
+    EXPECT_THAT(sim.Showing(), Optional(AdFormat::Interstitial));
+    Frames(9);  // closed by itself after 2 s; loaded again
+    inter.Load();
+    Frames(3);  // 6.25 s, 3 s after the showing
+    EXPECT_FALSE(inter.IsReady());
+    inter.Show();
+    EXPECT_EQ(sim.Showings(AdFormat::Interstitial), 1);
+    EXPECT_EQ(log_->Count("paced: at least 5 s between two interstitials"), 1);
+    Frames(8);  // 8.25 s: 5 s after it
+    EXPECT_TRUE(inter.IsReady());
+    inter.Show();
+    EXPECT_EQ(sim.Showings(AdFormat::Interstitial), 2);
+}
+
 TEST_F(AdSimulatorTest, AShowingCountsDownThenRewardsAndClosesByItselfWithoutAWindow) {
     struct Case {
         AdFormat format;
@@ -339,7 +380,8 @@ TEST_F(AdSimulatorTest, DrawsTheBannerStripAndThePanelOverTheGame) {
     const int w = 360, h = 640;
     auto frame = [&] {
         Frames(1);
-        SurfacePtr s = renderer->Capture();
+        // What the player sees: the service's views over the game included.
+        SurfacePtr s = renderer->Capture(1, true, /*includeOthersViews=*/true);
         EXPECT_TRUE(s);
         return s;
     };
@@ -352,7 +394,19 @@ TEST_F(AdSimulatorTest, DrawsTheBannerStripAndThePanelOverTheGame) {
     EXPECT_EQ(Rgb(s.get(), 4, h - 4), kStrip);
     EXPECT_EQ(Rgb(s.get(), 4, 4), kWhite);
     EXPECT_EQ(Rgb(s.get(), 4, h / 2), kWhite);
+    // The game's own pictures (the gallery JPEG, the P key's PNG) leave the service's views
+    // out; the screen's covered edge says where the banner is.
+    SurfacePtr game = renderer->Capture(1, true);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(Rgb(game.get(), 4, h - 4), kWhite);
+    EXPECT_TRUE(renderer->SavePng((dir_ / "game.png").string()));
+    SurfacePtr saved(IMG_Load((dir_ / "game.png").string().c_str()));
+    ASSERT_TRUE(saved);
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(saved.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    EXPECT_EQ(Rgb(argb.get(), 4, h - 4), kWhite);
+    EXPECT_NEAR(engine_->Screen().coveredBottom, std::round(h * 0.07f), 0.5f);
     bottom.Hide();
+    EXPECT_EQ(engine_->Screen().coveredBottom, 0.f);
     s = frame();
     EXPECT_EQ(Rgb(s.get(), 4, h - 4), kWhite);
 

@@ -18,7 +18,8 @@ TEST(AdSimulatorSettings, ReadsEveryValueAndKeepsDefaultsForMissingOnes) {
     ASSERT_TRUE(ParseSimulatorSettings(R"({
         "startup": {"outcome": "silence", "seconds": 31},
         "banner": {"loadFails": true},
-        "interstitial": {"loadSeconds": 2.5, "countdownSeconds": 7},
+        "interstitial": {"loadSeconds": 2.5, "countdownSeconds": 7, "firstAfterSeconds": 60,
+                         "minSecondsBetween": 90},
         "rewarded": {"loadSeconds": 0, "loadFails": true, "countdownSeconds": 3, "outcome": "closedEarly"}
     })",
                                        "test", s, error))
@@ -30,6 +31,8 @@ TEST(AdSimulatorSettings, ReadsEveryValueAndKeepsDefaultsForMissingOnes) {
     EXPECT_EQ(s.interstitial.loadSeconds, 2.5);
     EXPECT_FALSE(s.interstitial.loadFails);
     EXPECT_EQ(s.interstitialCountdownSeconds, 7);
+    EXPECT_EQ(s.interstitialFirstAfterSeconds, 60);
+    EXPECT_EQ(s.interstitialMinSecondsBetween, 90);
     EXPECT_EQ(s.rewarded.loadSeconds, 0);
     EXPECT_TRUE(s.rewarded.loadFails);
     EXPECT_EQ(s.rewardedCountdownSeconds, 3);
@@ -59,6 +62,10 @@ TEST(AdSimulatorSettings, NamesWhatIsWrongAndChangesNothing) {
          "f.json: \"banner.loadFails\": expected true or false"},
         {R"({"banner": {"countdownSeconds": 3}})",
          "f.json: \"banner.countdownSeconds\": unknown key"},
+        {R"({"interstitial": {"minSecondsBetween": -5}})",
+         "f.json: \"interstitial.minSecondsBetween\": expected seconds from 0 to 3600, got -5"},
+        {R"({"rewarded": {"firstAfterSeconds": 60}})",
+         "f.json: \"rewarded.firstAfterSeconds\": unknown key"},
         {R"({"interstitial": {"loadSeconds": "1"}})",
          "f.json: \"interstitial.loadSeconds\": expected a number of seconds"},
         {R"({"rewarded": {"countdownSeconds": 1e9}})",
