@@ -1,5 +1,5 @@
 // The README's pictures of the phone-sized page: node tests/web/screenshots.mjs (after
-// bash scripts/web) writes docs/screenshots/web_*.png at 390x844 CSS pixels.
+// bash scripts/web) writes docs/screenshots/web_*.png at 360x640 CSS pixels (a 9:16 phone).
 import { join } from 'node:path';
 import { SOURCE, serve, launch, phonePage, openGame, openPage, settle, tap, waitForLine } from './lib.mjs';
 
@@ -8,7 +8,7 @@ const server = await serve();
 const browser = await launch();
 try {
   const page = await phonePage(browser);
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await openGame(page, server.url);
   await waitForLine(page, /\[AdManager\] 리워드 광고 로드 완료/, 0, 15000);
   await settle(page, 1000);
@@ -23,7 +23,7 @@ try {
   await tap(page, 149 + 98 * 3, 1135);
   await settle(page, 1000);
   await page.screenshot({ path: out('unlock_question') });
-  await tap(page, 230, 730); // no
+  await tap(page, 360, 836); // no
   await settle(page, 1000);
   await tap(page, 666, 50); // exit
   await page.waitForFunction(() => document.documentElement.dataset.state === 'ended');
