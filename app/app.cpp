@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/services.h"
 #include "platform/storage/paths.h"
+#include "platform/web/web.h"
 
 namespace app {
 
@@ -223,7 +224,7 @@ bool HaveDisplay() {
 int RunApp(const AppOptions& given) {
     AppOptions o = given;
     // Without a display, the window cannot open: say so once and show the scripted session.
-    if (!o.headless && !o.check && o.tour.empty() && !HaveDisplay()) {
+    if (!kWebBuild && !o.headless && !o.check && o.tour.empty() && !HaveDisplay()) {
         std::printf("dressup: no display found, so playing the headless demo session instead\n");
         o.headless = true;
         o.tour = "tour/tour.json";
@@ -296,7 +297,9 @@ int RunApp(const AppOptions& given) {
     // Headless runs repeat pixel for pixel; a window never waits for a sharp raster.
     cfg.waitForSharpRasters = o.headless;
 
-    Engine engine(cfg);
+    // Shared with the frame function: in a browser it outlives this call.
+    auto enginePtr = std::make_shared<Engine>(cfg);
+    Engine& engine = *enginePtr;
     std::string setupError;
     if (!InstallPlatformModules(engine, o, product, setupError)) {
         Log::Error(setupError);
@@ -307,26 +310,33 @@ int RunApp(const AppOptions& given) {
         for (auto& e : r.errors) Log::Error("[scene] " + e);
         return 1;
     }
-    long frame = 0;
     auto* renderer = engine.GetModule<Renderer>();
-    bool shotTaken = false;
-    while (!engine.Finished()) {
-        if (o.frames && frame + 1 >= *o.frames) engine.Quit();
+    auto status = std::make_shared<int>(0);
+    auto frame = std::make_shared<long>(0);
+    auto shotTaken = std::make_shared<bool>(false);
+    auto step = [enginePtr, renderer, status, frame, shotTaken, frames = o.frames,
+                 screenshot = o.screenshot, shots = tour.shots, shotDir]() {
+        Engine& engine = *enginePtr;
+        if (engine.Finished()) return false;
+        if (frames && *frame + 1 >= *frames) engine.Quit();
         engine.Step();
-        ++frame;
-        for (auto& [at, name] : tour.shots)
-            if (at == frame && renderer) {
+        ++*frame;
+        for (auto& [at, name] : shots)
+            if (at == *frame && renderer) {
                 std::string path = shotDir + "/" + name;
                 if (renderer->SavePng(path, 1, true, true)) std::printf("%s\n", path.c_str()), std::fflush(stdout);
             }
         // The last frame's picture, after it was drawn and before the program ends.
-        if (engine.Finished() && !o.screenshot.empty() && renderer && !shotTaken) {
-            shotTaken = true;
+        if (engine.Finished() && !screenshot.empty() && renderer && !*shotTaken) {
+            *shotTaken = true;
             // What the player sees, the ads over the game included.
-            if (!renderer->SavePng(o.screenshot, 1, true, /*includeOthersViews=*/true)) return 1;
+            if (!renderer->SavePng(screenshot, 1, true, /*includeOthersViews=*/true)) return *status = 1, false;
         }
-    }
-    return 0;
+        return !engine.Finished();
+    };
+    enginePtr.reset();  // the frame function holds the engine from here on
+    DriveFrames(std::move(step), [] { ShowGameEnded(); });
+    return *status;
 }
 
 }  // namespace app

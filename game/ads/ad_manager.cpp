@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
@@ -48,7 +49,7 @@ namespace {
 // A float as the log shows numbers: 30, not 30.0.
 std::string NumberText(float value) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [end, ec] = platform::FloatToChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/log.h"
 
 namespace Quarn {
@@ -37,7 +38,7 @@ std::vector<const FieldInfo*> FieldsSeenAt(const TypeInfo& level) {
 // Shortest text that reads back to the same double: 0, -1, -0.5, 2.5.
 std::string NumberText(double v) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = platform::FloatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 

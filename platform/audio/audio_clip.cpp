@@ -16,6 +16,7 @@
 #include "platform/audio/clip_probe.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
+#include "platform/web/web.h"
 
 namespace platform {
 
@@ -103,7 +104,9 @@ bool AudioClip::Decode(const std::string& bytes, std::string& error) {
 }
 
 void AudioClip::StartBackgroundDecode(std::string bytes) {
-    pending_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+    // Without worker threads the decode waits, deferred, until the samples are first needed.
+    const auto policy = HaveWorkerThreads() ? std::launch::async : std::launch::deferred;
+    pending_ = std::async(policy, [bytes = std::move(bytes)] {
         Decoded d;
         d.chunk = DecodeChunk(bytes, d.error);
         return d;
@@ -112,7 +115,7 @@ void AudioClip::StartBackgroundDecode(std::string bytes) {
 
 bool AudioClip::Decoding() const {
     return pending_.valid() &&
-           pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+           pending_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
 }
 
 void AudioClip::FinishBackgroundDecode() {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/from_chars.h"
+
 namespace platform {
 
 using detail::JsonNode;
@@ -209,7 +211,7 @@ private:
             return;
         }
         // Whole numbers beyond 64 bits are kept as the nearest double.
-        auto r = std::from_chars(start, p_, d);
+        auto r = FloatFromChars(start, p_, d);
         if (r.ec == std::errc::result_out_of_range) {
             if (!negativeExponent) FailAt(start, "number " + std::string(start, static_cast<const char*>(p_)) + " is too large");
             d = *start == '-' ? -0.0 : 0.0;  // too small to tell from zero
@@ -549,7 +551,7 @@ bool ReadJsonNumber(std::string_view text, double& out) {
     }
     if (q != end) return false;
     if (FastDecimal(p, end, out)) return true;
-    auto r = std::from_chars(p, end, out);
+    auto r = FloatFromChars(p, end, out);
     return r.ec == std::errc() && r.ptr == end;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/json_text.h"
 #include "platform/reflect/field_table.h"
 #include "platform/storage/paths.h"
@@ -61,7 +62,7 @@ std::string FieldList(const KindInfo& k) {
 
 std::string Number(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = platform::FloatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

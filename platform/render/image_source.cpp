@@ -13,6 +13,7 @@
 #include <span>
 #include <utility>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/log.h"
 #include "platform/render/picture_limits.h"
 #include "platform/render/worker_pool.h"
@@ -143,7 +144,7 @@ std::optional<float> ParseLength(std::string_view v) {
     while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
     while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
     float number = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
+    auto [end, ec] = FloatFromChars(v.data(), v.data() + v.size(), number);
     if (ec != std::errc()) return std::nullopt;
     std::string_view unit(end, v.data() + v.size() - end);
     // The units SDL_image's rasterizer converts at 96 dots an inch; the rest (%, em) depend on
@@ -250,7 +251,7 @@ std::optional<SvgRoot> ReadSvgRoot(std::string_view text) {
             const char* end = p + a.value.size();
             while (root.viewNumbers < 4 && p < end) {
                 while (p < end && (IsSpace(*p) || *p == ',')) ++p;
-                auto [q, ec] = std::from_chars(p, end, root.view[root.viewNumbers]);
+                auto [q, ec] = FloatFromChars(p, end, root.view[root.viewNumbers]);
                 if (ec != std::errc()) break;
                 p = q;
                 ++root.viewNumbers;
@@ -443,7 +444,7 @@ std::string WithRootView(std::string_view text, Rect view, int widthPx, int heig
     // to_chars: the same digits whatever the process locale is.
     auto number = [&out](float v) {
         char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        auto [end, ec] = platform::FloatToChars(buf, buf + sizeof buf, v);
         out.append(buf, ec == std::errc() ? end : buf);
     };
     out += " width=\"" + std::to_string(widthPx) + "\" height=\"" + std::to_string(heightPx) +

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/from_chars.h"
 #include "platform/storage/paths.h"
 
 namespace platform {
@@ -152,7 +153,7 @@ Length ReadLength(std::string_view v, double& px) {
     while (!v.empty() && IsSpace(v.back())) v.remove_suffix(1);
     if (v.empty()) return Length::Absent;
     double n = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    auto [end, ec] = FloatFromChars(v.data(), v.data() + v.size(), n);
     if (ec == std::errc::result_out_of_range) return px = HUGE_VAL, Length::Absolute;
     if (ec != std::errc()) return Length::Broken;
     std::string_view unit(end, static_cast<size_t>(v.data() + v.size() - end));
@@ -214,7 +215,7 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
                 while (p < end && (*p == ' ' || *p == '\t' || *p == ',' || *p == '%')) ++p;
             }
             while (p < end && IsSpace(*p)) ++p;
-            auto [q, ec] = std::from_chars(p, end, view[viewNumbers]);
+            auto [q, ec] = FloatFromChars(p, end, view[viewNumbers]);
             if (ec == std::errc::result_out_of_range)
                 view[viewNumbers] = HUGE_VAL;
             else if (ec != std::errc())

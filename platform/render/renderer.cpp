@@ -14,6 +14,7 @@
 #include "platform/render/picture_limits.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/worker_pool.h"
+#include "platform/web/web.h"
 
 namespace platform {
 
@@ -100,7 +101,9 @@ bool Renderer::Open(std::string& error) {
                 Log::Warning("[render] cannot load the window icon " + config_.iconPath + ": " + IMG_GetError());
             }
         }
-        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        // A browser draws with WebGL; on the desktop the software renderer keeps pixels exact.
+        const Uint32 kind = kWebBuild ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+        sdl_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl_) return fail("cannot make the window's renderer");
         if (!MakeFrameTarget(error)) return false;
         UpdateWindowLayout();
@@ -271,6 +274,7 @@ void Renderer::PresentFrame() {
     SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
     DrawOthersViews(dst);
     SDL_RenderPresent(sdl_);
+    NoteFramePresented();
     needPresent_ = false;
     ++presents_;
 }
@@ -297,7 +301,8 @@ void Renderer::DrawOthersViews(const SDL_Rect& area) {
 void Renderer::EndFrame(Engine&) {
     // Without worker threads, rasters are made here between frames, a slice at a time.
     if (WorkerPool::Shared().Threads() == 0) WorkerPool::Shared().RunFor(kRasterSliceSeconds);
-    if (!window_ || config_.maxFramesPerSecond <= 0) return;
+    // A page's frames come at the browser's pace, and a wait there would only spin.
+    if (!window_ || kWebBuild || config_.maxFramesPerSecond <= 0) return;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(config_.maxFramesPerSecond);
     uint64_t now = SDL_GetPerformanceCounter();
@@ -725,6 +730,7 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi,
         Log::Error("[render] cannot write the screenshot " + path + ": " + error);
         return false;
     }
+    OfferDownload(path);  // a browser's player gets it as a download
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/json_text.h"
 #include "platform/core/log.h"
+#include "platform/web/web.h"
 
 namespace platform {
 
@@ -175,7 +176,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
     ::close(dirFd);
     // Some file systems cannot sync a folder at all (EINVAL); the file is in place regardless.
     if (syncResult != 0 && err != EINVAL) return Fail(error, "cannot sync folder", dir, err);
-    return true;
+    // In a browser the folder lives in memory: the change must also reach the page's storage.
+    return KeepFileChange(path, /*removed=*/false, error);
 }
 
 std::string NotRegularFile(const std::string& path) {
@@ -297,7 +299,8 @@ bool MoveFileAsideImpl(const std::string& path, std::string& aside, std::string&
 }  // namespace
 
 bool MoveFileAside(const std::string& path, std::string& aside, std::string& error) {
-    return MoveFileAsideImpl(path, aside, error);
+    if (!MoveFileAsideImpl(path, aside, error)) return false;
+    return KeepFileChange(aside, false, &error) && KeepFileChange(path, /*removed=*/true, &error);
 }
 
 }  // namespace platform

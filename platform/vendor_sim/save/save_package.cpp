@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/from_chars.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
 
@@ -139,7 +140,7 @@ bool JsonWriter::Float(float value) {
     if (!std::isfinite(value)) return false;
     Separate();
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = platform::FloatToChars(buffer, buffer + sizeof buffer, value);
     out_.append(buffer, end);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/render/renderer.h"
 #include "platform/storage/paths.h"
 #include "platform/vendor_sim/screenshot/pictures_folder.h"
+#include "platform/web/web.h"
 
 namespace platform::screenshot {
 
@@ -156,6 +157,7 @@ bool ScreenshotKit::AddFileToGallery(const std::string& path) {
     if (std::find(gallery_.begin(), gallery_.end(), path) == gallery_.end()) {
         gallery_.push_back(path);
         Log::Info("[screenshot] added to the gallery: " + path);
+        OfferDownload(path);  // in a browser the download is the gallery
     }
     return true;
 }
