@@ -33,14 +33,21 @@ open_page face
 sleep 1.0
 # The panels sit on the banner while it shows: it must be up here, as at the restart.
 wait_for 10 grep -qF "[AdManager] 배너 광고 로드 완료" "$log" || die "the ad banner never loaded"
-# The picture settles once every raster is made for the resting view: P again until two
-# pictures in a row agree.
+# The picture settles once every raster is made for the resting view; on a slow machine a
+# stand-in can stay on screen for a while, so P again until the picture has stayed the same
+# for two seconds.
 key_shot "$tmp/window.png"
-for _ in $(seq 15); do
+same=0
+for _ in $(seq 30); do
   sleep 0.5
   key_shot "$tmp/again.png"
-  png compare "$tmp/window.png" "$tmp/again.png" --tolerance 0 >/dev/null && break
-  cp "$tmp/again.png" "$tmp/window.png"
+  if png compare "$tmp/window.png" "$tmp/again.png" --tolerance 0 >/dev/null; then
+    same=$((same + 1))
+    [ $same -ge 4 ] && break
+  else
+    same=0
+    cp "$tmp/again.png" "$tmp/window.png"
+  fi
 done
 
 # The outfit's slot/item entries in byte order; default items (shirt, jeans, eyes...) are never
