@@ -342,7 +342,7 @@ TEST_F(MainSceneUiTest, PageButtonsShowTheOpenPageAndArrowsTheirStripsEnds) {
 // phone size (the face groups) are told apart; each name fits the label's width.
 TEST_F(MainSceneUiTest, GroupButtonsCarryTheirGroupsNames) {
     Start();
-    TTF_Font* font = platform::UiFont(platform::UiText::DefaultFontPath(), 14);
+    TTF_Font* font = platform::detail::UiFont(platform::UiText::DefaultFontPath(), 14);
     ASSERT_NE(font, nullptr);
     for (size_t list = 0; list < Pages(); ++list) {
         decorator->ViewItemGroupList(static_cast<int32_t>(list));
