@@ -293,6 +293,8 @@ int RunApp(const AppOptions& given) {
     cfg.launchUrls = !o.headless && o.urlLog.empty();
     if (o.dt) cfg.fixedDeltaTime = *o.dt;
     else if (o.headless) cfg.fixedDeltaTime = 1.0 / 60.0;
+    // Headless runs repeat pixel for pixel; a window never waits for a sharp raster.
+    cfg.waitForSharpRasters = o.headless;
 
     Engine engine(cfg);
     std::string setupError;

@@ -65,6 +65,8 @@ Routine SlotDecorator::LerpCameraToPosAndSizeRoutine(Vec3 reqPos, float reqSize)
     const Vec3 initialPos = Object().WorldPosition();
     Camera* cam = camera.Get();
     const float initialSize = cam ? cam->OrthographicSize() : reqSize;
+    // The renderer readies the destination's pictures during the glide.
+    if (cam) cam->SetUpcomingView({reqPos, reqSize});
     for (;;) {
         const double now = GetEngine().Time().time;
         // The last step lands exactly on the target, whatever the frame timing.

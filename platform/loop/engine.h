@@ -42,6 +42,10 @@ struct EngineConfig {
     std::string urlLogPath;    // opened URLs are appended here instead of launched
     bool launchUrls = false;   // hand URLs to the desktop (a real window)
     uint64_t randomSeed = 0;   // 0: seeded from the clock
+    // Wait for sharp rasters: every frame is drawn from rasters made for it, so runs repeat
+    // pixel for pixel (headless runs, pixel tests). Off, a frame shows the nearest raster there
+    // is while the sharp one is made on a worker thread, and never waits for it.
+    bool waitForSharpRasters = false;
 };
 
 struct FrameTime {
@@ -137,6 +141,7 @@ public:
     void Step();
     const FrameTime& Time() const { return time_; }
     void SetFixedDeltaTime(std::optional<double> dt) { config_.fixedDeltaTime = dt; }
+    void SetWaitForSharpRasters(bool on) { config_.waitForSharpRasters = on; }
     // Ends the program after the current frame: its post-late continuations run, every
     // component gets the quit notification, preferences are flushed.
     void Quit() { quitRequested_ = true; }

@@ -61,11 +61,11 @@ void Camera::SetMinAspect(float aspect) {
     GetEngine().MarkChanged();
 }
 
-float Camera::ViewHalfHeight() const {
+float Camera::ViewHalfHeightFor(float orthographicSize) const {
     float aspect = Aspect();
     if (minAspect_ > 0 && aspect > 0 && aspect < minAspect_)
-        return orthographicSize_ * minAspect_ / aspect;
-    return orthographicSize_;
+        return orthographicSize * minAspect_ / aspect;
+    return orthographicSize;
 }
 
 Vec3 Camera::Position() const {
@@ -96,6 +96,15 @@ Vec3 Camera::WorldToScreen(Vec3 world) const {
     float k = ScreenPixelsPerUnit();
     Vec3 p = Position();
     return {(world.x - p.x) * k + s.width * 0.5f, (world.y - p.y) * k + s.height * 0.5f, world.z};
+}
+
+std::optional<CameraView> Camera::UpcomingView() const {
+    if (!upcoming_) return std::nullopt;
+    Vec3 p = Position();
+    if (p.x == upcoming_->position.x && p.y == upcoming_->position.y &&
+        orthographicSize_ == upcoming_->orthographicSize)
+        return std::nullopt;  // arrived
+    return upcoming_;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The orthographic camera. It looks at the world from its object's position (rotation and scale
 // of the object are not used); its view is 2 * orthographicSize world units high (more on a
 // screen narrower than minAspect), and as wide as the game's screen aspect asks.
+#include <optional>
 #include <vector>
 
 #include "platform/loop/engine.h"
@@ -9,6 +10,12 @@
 #include "platform/render/material.h"
 
 namespace platform {
+
+// Where a camera looks from and how much it shows.
+struct CameraView {
+    Vec3 position;
+    float orthographicSize = 0;
+};
 
 class Camera : public Component {
     PLATFORM_COMPONENT(Camera, Component)
@@ -35,6 +42,12 @@ class Camera : public Component {
     const MaterialPtr& BackgroundMaterial() const { return backgroundMaterial_; }
     void SetBackgroundMaterial(MaterialPtr material);
 
+    // The view a glide is heading to: the renderer prepares its rasters while the camera
+    // moves, so that arriving costs nothing. Cleared once the camera is there.
+    void SetUpcomingView(CameraView view) { upcoming_ = view; }
+    void ClearUpcomingView() { upcoming_.reset(); }
+    std::optional<CameraView> UpcomingView() const;
+
     // Width over height of the game's screen.
     float Aspect() const;
     // The narrowest view: on a screen narrower than this aspect the view keeps this width and
@@ -44,7 +57,9 @@ class Camera : public Component {
     void SetMinAspect(float aspect);
     // Half the view height as drawn: orthographicSize, or more on a screen narrower than
     // MinAspect.
-    float ViewHalfHeight() const;
+    float ViewHalfHeight() const { return ViewHalfHeightFor(orthographicSize_); }
+    // The same for a view of another orthographic size (a glide's destination).
+    float ViewHalfHeightFor(float orthographicSize) const;
     Vec3 Position() const;
     // Screen pixels per world unit.
     float ScreenPixelsPerUnit() const;
@@ -61,6 +76,7 @@ class Camera : public Component {
     float depth_ = 0;
     float minAspect_ = 0;
     MaterialPtr backgroundMaterial_;
+    std::optional<CameraView> upcoming_;
 };
 
 }  // namespace platform

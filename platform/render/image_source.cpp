@@ -4,40 +4,47 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <utility>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <span>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/picture_limits.h"
+#include "platform/render/worker_pool.h"
 #include "platform/storage/paths.h"
 
 namespace platform {
 
 namespace {
 
-// A needed size this much above a raster's gets a new raster; this much below, a smaller one.
-constexpr float kGrowLimit = 1.25f;
-constexpr float kShrinkLimit = 2.0f;
-constexpr size_t kMaxRastersPerImage = 4;
-// A raster this much larger than needed counts as made for the size (no settling needed).
-constexpr float kSettledLimit = 1.1f;
+// A picture a cut would leave at least this share of is rasterized whole: nothing to save.
+constexpr double kWholeShare = 0.9;
+// How far a picture's size may stray from the asked size so that its cuts can be exact.
+constexpr float kSizeSlack = 0.003f;
+// The longest side of a picture that cannot be cut; the whole is held to it.
+constexpr float kMaxRasterSide = 4096;
+// The longest side of the whole picture at a scale, of which only a part is decoded: keeps
+// pixel positions well inside int and float precision at an extreme zoom.
+constexpr float kMaxCanvasSide = 1 << 20;
+constexpr size_t kDefaultBudget = size_t(64) << 20;
+// The most pixels decoded for one cut (the region and what lies above and left of it).
+constexpr double kMaxDecodeArea = 6.0 * 1024 * 1024;
+// Nominal pixels spare around the opaque box, for antialiased edges too faint to show there.
+constexpr float kBoxMargin = 2;
 
 uint64_t gDrawPass = 1;
-bool gSettleWanted = false;
-// The longest raster side; a sprite zoomed beyond it is drawn scaled up.
-constexpr float kMaxRasterSide = 4096;
-// The longest side of the whole image at a scale, of which only the opaque box is decoded:
-// keeps pixel positions well inside int and float precision at an extreme zoom.
-constexpr float kMaxCanvasSide = 1 << 20;
-// Pixels of the nominal raster kept around the opaque box, so antialiased edges too faint to
-// show at the nominal size are still decoded when zoomed in.
-constexpr float kBoxMargin = 2;
-// A box region this large a share of the whole image is decoded whole: nothing to save.
-constexpr double kWholeShare = 0.9;
+size_t gBudget = kDefaultBudget;
+std::atomic<uint64_t> gFinishedJobs{0};
+
+std::vector<ImageSource*>& LiveSources() {
+    static std::vector<ImageSource*> live;
+    return live;
+}
 
 bool EndsWithNoCase(const std::string& s, std::string_view tail) {
     if (s.size() < tail.size()) return false;
@@ -53,19 +60,45 @@ std::unordered_map<std::string, std::weak_ptr<ImageSource>>& SourceCache() {
 }
 
 // Converts to ARGB8888 (the software renderer's own format, so blits take the fast path) and
-// keeps only the non-transparent box. Takes ownership of `decoded`.
-std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::string& error) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
+// keeps only the non-transparent box of its part keepX, keepY, keepW, keepH (keepW < 0: all).
+// Takes ownership of `decoded`. Safe on any thread.
+std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::string& error,
+                                   int keepX = 0, int keepY = 0, int keepW = -1,
+                                   int keepH = -1) {
+    SDL_Surface* argb = decoded;
+    if (decoded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // In place where the pixel size allows: a zoomed raster is megabytes.
+        if (decoded->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(decoded) &&
+            SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                              decoded->pitch, SDL_PIXELFORMAT_ARGB8888, decoded->pixels,
+                              decoded->pitch) == 0) {
+            argb = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h,
+                                                      32, decoded->pitch,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+            if (argb) {
+                // The new header takes over the pixels, and frees them as they were made.
+                argb->flags = (argb->flags & ~SDL_PREALLOC) | (decoded->flags & SDL_SIMD_ALIGNED);
+                decoded->flags |= SDL_PREALLOC;
+            }
+        } else {
+            argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        }
+        SDL_FreeSurface(decoded);
+    }
     if (!argb) {
         error = std::string("cannot convert its pixels: ") + SDL_GetError();
         return nullptr;
     }
+    if (keepW < 0) keepW = argb->w, keepH = argb->h;
+    keepX = std::clamp(keepX, 0, argb->w);
+    keepY = std::clamp(keepY, 0, argb->h);
+    keepW = std::clamp(keepW, 0, argb->w - keepX);
+    keepH = std::clamp(keepH, 0, argb->h - keepY);
     auto r = std::make_shared<Raster>();
     r->scale = scale;
     r->fullWidth = r->decodedWidth = argb->w;
     r->fullHeight = r->decodedHeight = argb->h;
-    detail::PixelBox box = detail::OpaqueBox(argb);
+    detail::PixelBox box = detail::OpaqueBox(argb, keepX, keepY, keepW, keepH);
     r->trimX = box.x;
     r->trimY = box.y;
     r->width = box.w;
@@ -91,6 +124,18 @@ std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::strin
         }
     }
     if (argb) SDL_FreeSurface(argb);
+    if (r->pixels) {
+        r->opaque = true;
+        for (int y = 0; y < r->height && r->opaque; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(r->pixels->pixels) + y * r->pixels->pitch);
+            for (int x = 0; x < r->width; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    r->opaque = false;
+                    break;
+                }
+        }
+    }
     return r;
 }
 
@@ -312,13 +357,15 @@ bool ViewSensitive(std::string_view text, size_t from) {
 
 namespace detail {
 
-size_t FindSvgRoot(std::string_view text) {
-    size_t at = 0;
+size_t FindSvgRoot(std::string_view text, size_t from) {
+    size_t at = from;
     while (true) {
         at = text.find('<', at);
         if (at == std::string_view::npos) return at;
-        if (text.substr(at, 4) == "<!--") {
-            at = text.find("-->", at);
+        // Comments and declarations end at their first '>' for the rasterizer, "-->" or not:
+        // an <svg> after such a '>' is an element to it, so it is one here too.
+        if (at + 1 < text.size() && (text[at + 1] == '!' || text[at + 1] == '?')) {
+            at = text.find('>', at);
             if (at == std::string_view::npos) return at;
             continue;
         }
@@ -333,6 +380,18 @@ size_t FindSvgRoot(std::string_view text) {
 std::optional<Vec2> SvgNominalSize(std::string_view text) {
     auto root = ReadSvgRoot(text);
     if (!root) return std::nullopt;
+    // Every later <svg> element sets the picture's size again for the rasterizer.
+    for (size_t at = FindSvgRoot(text, root->tag.end); at != std::string_view::npos;
+         at = FindSvgRoot(text, at + 4)) {
+        auto nested = ReadSvgRoot(text.substr(at));
+        if (!nested) return std::nullopt;
+        if (nested->widthGiven) root->widthGiven = true, root->width = nested->width;
+        if (nested->heightGiven) root->heightGiven = true, root->height = nested->height;
+        if (nested->viewNumbers) {
+            root->viewNumbers = nested->viewNumbers;
+            std::copy(std::begin(nested->view), std::end(nested->view), root->view);
+        }
+    }
     return NominalSizeOf(*root);
 }
 
@@ -404,18 +463,23 @@ std::string WithRootView(std::string_view text, Rect view, int widthPx, int heig
 }
 
 PixelBox OpaqueBox(SDL_Surface* s) {
-    int minX = s->w, maxX = -1, minY = s->h, maxY = -1;
-    for (int y = 0; y < s->h; ++y) {
+    return OpaqueBox(s, 0, 0, s->w, s->h);
+}
+
+PixelBox OpaqueBox(SDL_Surface* s, int left, int top, int width, int height) {
+    int right = left + width, bottom = top + height;
+    int minX = right, maxX = -1, minY = bottom, maxY = -1;
+    for (int y = top; y < bottom; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(
             static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         int first = -1, last = -1;
-        for (int x = 0; x < s->w; ++x)
+        for (int x = left; x < right; ++x)
             if (row[x] >> 24) {
                 first = x;
                 break;
             }
         if (first < 0) continue;
-        for (int x = s->w - 1; x >= first; --x)
+        for (int x = right - 1; x >= first; --x)
             if (row[x] >> 24) {
                 last = x;
                 break;
@@ -435,10 +499,73 @@ Raster::~Raster() {
     if (pixels) SDL_FreeSurface(pixels);
 }
 
+// What a worker needs to make one raster, and what it hands back. The inputs are set before
+// the job is posted and read only by the worker; the outputs are read once `done` is set.
+struct ImageSource::Job {
+    RasterKey key;
+    std::shared_ptr<const std::string> text;  // the whole document
+    bool whole = true;                        // rasterize the document as it is, else `view`
+    Rect view;                                // user units, for a cut
+    float scale = 1;
+    int fullWidth = 0, fullHeight = 0;
+    std::atomic<bool> done{false};
+    WorkerPool::TaskPtr task;
+    std::shared_ptr<Raster> result;
+    std::string error;
+
+    void Run() {
+        int w = key.width, h = key.height;
+        std::string cut;
+        if (!whole) {
+            w = key.x1 - key.decodeX;
+            h = key.y1 - key.decodeY;
+            // The region may reach past the canvas so that it stays on the lattice; what lies
+            // beyond is cropped off below, as the whole raster's edge crops it. The root keeps
+            // one user unit a nominal pixel and the rasterizer scales it by w / view width,
+            // which is the whole raster's scale exactly: the same arithmetic, shifted.
+            cut = key.approx ? detail::WithRootView(*text, view, w, h)
+                             : detail::WithRootView(*text, view, static_cast<int>(view.w),
+                                                    static_cast<int>(view.h));
+        }
+        const std::string& doc = whole ? *text : cut;
+        SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
+        SDL_Surface* decoded = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!decoded) {
+            error = IMG_GetError();
+            if (error.empty()) error = "the rasterizer gave no picture";
+        } else if (whole) {
+            result = MakeRaster(decoded, scale, error);
+        } else {
+            int kx = key.x0 - key.decodeX, ky = key.y0 - key.decodeY;
+            result = MakeRaster(decoded, scale, error, kx, ky,
+                                std::min(key.x1, fullWidth) - key.x0,
+                                std::min(key.y1, fullHeight) - key.y0);
+            if (result) {
+                result->trimX += key.decodeX;
+                result->trimY += key.decodeY;
+            }
+        }
+        if (result) {
+            result->key = key;
+            result->fullWidth = fullWidth;
+            result->fullHeight = fullHeight;
+        }
+        done.store(true, std::memory_order_release);
+        gFinishedJobs.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+
 ImageSource::ImageSource(std::string fullPath, std::string displayPath)
     : fullPath_(std::move(fullPath)), displayPath_(std::move(displayPath)) {
     vector_ = EndsWithNoCase(fullPath_, ".svg");
     if (displayPath_.empty()) displayPath_ = fullPath_;
+    LiveSources().push_back(this);
+}
+
+ImageSource::~ImageSource() {
+    auto& live = LiveSources();
+    live.erase(std::find(live.begin(), live.end(), this));
 }
 
 std::shared_ptr<ImageSource> ImageSource::Get(const std::string& fullPath,
@@ -456,7 +583,8 @@ std::shared_ptr<ImageSource> ImageSource::Get(const std::string& fullPath,
 void ImageSource::Fail(const std::string& reason) {
     failed_ = true;
     rasters_.clear();
-    svgText_.clear();
+    jobs_.clear();
+    svgText_.reset();
     Log::Error("[render] cannot load image " + displayPath_ + ": " + reason);
 }
 
@@ -473,23 +601,31 @@ bool ImageSource::Prepare() {
         auto r = MakeRaster(decoded, 1.f, error);
         if (!r) return Fail(error), false;
         natural_ = {static_cast<float>(r->fullWidth), static_cast<float>(r->fullHeight)};
+        r->key = {r->fullWidth, r->fullHeight, 0, 0, r->fullWidth, r->fullHeight};
+        opaque_ = r->Empty() ? Rect{} : Rect{float(r->trimX), float(r->trimY), float(r->width),
+                                             float(r->height)};
         Keep(std::move(r));
         return true;
     }
+    auto text = std::make_shared<std::string>();
     std::string readError;
-    if (!ReadWholeFile(fullPath_, svgText_, &readError, DefaultPictureLimits().maxFileBytes))
+    if (!ReadWholeFile(fullPath_, *text, &readError, DefaultPictureLimits().maxFileBytes))
         return Fail(readError), false;
-    if (!InspectSvgText(svgText_, readError)) return Fail(readError), false;
+    if (!InspectSvgText(*text, readError)) return Fail(readError), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
-    if (detail::FindSvgRoot(svgText_) == std::string_view::npos)
+    if (detail::FindSvgRoot(*text) == std::string_view::npos)
         return Fail("not an SVG file (it has no <svg> element)"), false;
-    if (auto size = detail::SvgNominalSize(svgText_)) {
+    svgText_ = text;
+    if (auto size = detail::SvgNominalSize(*text)) {
         natural_ = *size;
-        frame_ = detail::CroppableSvgFrame(svgText_);
+        frame_ = detail::CroppableSvgFrame(*text);
+        // A gradient's colours are worked out from where each pixel is: a cut moved left or up
+        // would shift them by rounding, so such pictures are decoded from the canvas's corner.
+        gradients_ = text->find("Gradient") != std::string::npos;
         return true;
     }
     // Sizes in relative units: rasterize at the nominal size once and read it off the result.
-    SDL_RWops* rw = SDL_RWFromConstMem(svgText_.data(), static_cast<int>(svgText_.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
     SDL_Surface* nominal = rw ? IMG_LoadSizedSVG_RW(rw, 0, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!nominal) return Fail(IMG_GetError()), false;
@@ -497,6 +633,7 @@ bool ImageSource::Prepare() {
     std::string error;
     auto r = MakeRaster(nominal, 1.f, error);
     if (!r) return Fail(error), false;
+    r->key = {r->fullWidth, r->fullHeight, 0, 0, r->fullWidth, r->fullHeight};
     Keep(std::move(r));
     return true;
 }
@@ -506,188 +643,285 @@ std::optional<Vec2> ImageSource::NaturalSize() {
     return natural_;
 }
 
-std::shared_ptr<const Raster> ImageSource::Keep(std::shared_ptr<const Raster> r) {
-    if (rasters_.size() >= kMaxRastersPerImage) {
-        auto oldest = std::min_element(rasters_.begin(), rasters_.end(),
-                                       [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
-        rasters_.erase(oldest);
-    }
-    rasters_.push_back({r, ++useClock_, gDrawPass});
-    return r;
+bool ImageSource::Exact() const {
+    // Cuts are exact when user units are nominal pixels on a whole-number canvas: then a cut
+    // on whole user units that land on whole pixels adds and multiplies nothing the whole
+    // raster does not.
+    return frame_ && frame_->scale.x == 1 && frame_->scale.y == 1 &&
+           frame_->offset.x == std::floor(frame_->offset.x) &&
+           frame_->offset.y == std::floor(frame_->offset.y) &&
+           natural_.x == std::floor(natural_.x) && natural_.y == std::floor(natural_.y) &&
+           natural_.x >= 1 && natural_.y >= 1;
 }
 
-void ImageSource::BeginDrawPass() {
-    ++gDrawPass;
+float ImageSource::ScaleOf(const RasterKey& key) const {
+    if (!vector_) return 1;
+    // As the rasterizer works it out: the smaller of the two fits.
+    return std::min(static_cast<float>(key.width) / natural_.x,
+                    static_cast<float>(key.height) / natural_.y);
 }
 
-bool ImageSource::TakeSettleRequest() {
-    return std::exchange(gSettleWanted, false);
+namespace {
+// The whole raster's size at scale s, as the rasterizer sizes its surface.
+int FullSide(float natural, float s) {
+    return static_cast<int>(std::ceil(natural * s));
 }
+}  // namespace
 
-bool ImageSource::SteadyScale(float scale) {
-    auto same = [scale](float s) { return std::fabs(s - scale) <= scale * 0.001f; };
-    for (Request& r : recent_) {
-        if (!same(r.scale)) continue;
-        if (r.pass != gDrawPass) {  // the first ask in this pass decides for all of it
-            r.steady = r.pass + 1 == gDrawPass;
-            r.pass = gDrawPass;
-        }
-        return r.steady;
-    }
-    Request fresh{scale, gDrawPass, false};
-    if (recent_.size() < kMaxRastersPerImage) recent_.push_back(fresh);
-    else *std::min_element(recent_.begin(), recent_.end(), [](auto& a, auto& b) { return a.pass < b.pass; }) = fresh;
-    return false;
-}
-
-std::shared_ptr<const Raster> ImageSource::Rasterize(float scale) {
-    int w = std::max(1, static_cast<int>(std::lround(natural_.x * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(natural_.y * scale)));
-    SDL_RWops* rw = SDL_RWFromConstMem(svgText_.data(), static_cast<int>(svgText_.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!s) return Fail(IMG_GetError()), nullptr;
-    // The rasterizer fits the picture inside w x h keeping its aspect: the smaller factor rules.
-    float actual = std::min(w / natural_.x, h / natural_.y);
-    std::string error;
-    auto r = MakeRaster(s, actual, error);
-    if (!r) return Fail(error), nullptr;
-    // The opaque box is learnt once, from the first raster at the nominal size (or as near
-    // as the side limit allows), with a margin of two of its pixels for its antialiasing.
-    if (!opaqueBox_ && scale >= NominalScale()) {
-        opaqueBox_ = r->Empty() ? Rect{}
-                                : Rect{r->trimX / actual, r->trimY / actual, r->width / actual,
-                                       r->height / actual};
-        boxMargin_ = kBoxMargin / std::min(actual, 1.f);
-    }
-    return Keep(std::move(r));
-}
-
-std::shared_ptr<const Raster> ImageSource::RasterizeBox(float scale) {
-    // The pixel grid of a whole raster at this scale, so that the box's pixels are its pixels.
-    int w = std::max(1, static_cast<int>(std::lround(natural_.x * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(natural_.y * scale)));
-    float s = std::min(w / natural_.x, h / natural_.y);
-    int fullW = static_cast<int>(std::ceil(natural_.x * s));
-    int fullH = static_cast<int>(std::ceil(natural_.y * s));
-    const Rect& box = *opaqueBox_;
-    if (box.w <= 0) {
-        auto empty = std::make_shared<Raster>();
-        empty->scale = s;
-        empty->fullWidth = fullW;
-        empty->fullHeight = fullH;
-        return Keep(std::move(empty));
-    }
-    int x0 = std::clamp(static_cast<int>(std::floor((box.x - boxMargin_) * s)), 0, fullW);
-    int y0 = std::clamp(static_cast<int>(std::floor((box.y - boxMargin_) * s)), 0, fullH);
-    int x1 = std::clamp(static_cast<int>(std::ceil((box.x + box.w + boxMargin_) * s)), 0, fullW);
-    int y1 = std::clamp(static_cast<int>(std::ceil((box.y + box.h + boxMargin_) * s)), 0, fullH);
-    int pw = x1 - x0, ph = y1 - y0;
-    float wholeScale = std::min(scale, kMaxRasterSide / std::max(natural_.x, natural_.y));
-    if (pw <= 0 || ph <= 0 || double(pw) * ph >= kWholeShare * double(fullW) * fullH)
-        return Rasterize(wholeScale);
-    // Target pixel = (user + offset) * frame scale * s, solved for the box's corner and size.
-    const detail::SvgFrame& f = *frame_;
-    double kx = double(s) * f.scale.x, ky = double(s) * f.scale.y;
-    Rect view{static_cast<float>(x0 / kx - f.offset.x), static_cast<float>(y0 / ky - f.offset.y),
-              static_cast<float>(pw / kx), static_cast<float>(ph / ky)};
-    std::string part = detail::WithRootView(svgText_, view, pw, ph);
-    SDL_RWops* rw = SDL_RWFromConstMem(part.data(), static_cast<int>(part.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadSizedSVG_RW(rw, pw, ph) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    // The whole document decoded before; if the rewritten one does not, stop cropping it.
-    if (!decoded) {
-        Log::Warning("[render] " + displayPath_ + ": cannot rasterize a part of it (" +
-                     IMG_GetError() + "); rasterizing it whole");
-        frame_.reset();
-        return Rasterize(wholeScale);
-    }
-    std::string error;
-    auto r = MakeRaster(decoded, s, error);
-    if (!r) return Fail(error), nullptr;
-    // Drawn up to a side of the region that is not the canvas's side: the picture reaches past
-    // its nominal box at this size (the rasterizer's strokes can grow spikes at a cusp when
-    // zoomed). Decode it whole, and widen the box so larger sizes take that part in too.
-    bool clipped = !r->Empty() && ((r->trimX == 0 && x0 > 0) || (r->trimY == 0 && y0 > 0) ||
-                                   (r->trimX + r->width == r->decodedWidth && x1 < fullW) ||
-                                   (r->trimY + r->height == r->decodedHeight && y1 < fullH));
-    if (clipped) {
-        auto whole = Rasterize(wholeScale);
-        if (whole && !whole->Empty()) {
-            float k = whole->scale;
-            float left = std::min(box.x, whole->trimX / k), top = std::min(box.y, whole->trimY / k);
-            float right = std::max(box.x + box.w, (whole->trimX + whole->width) / k);
-            float bottom = std::max(box.y + box.h, (whole->trimY + whole->height) / k);
-            opaqueBox_ = Rect{left, top, right - left, bottom - top};
-        }
-        return whole;
-    }
-    r->fullWidth = fullW;
-    r->fullHeight = fullH;
-    if (!r->Empty()) {
-        r->trimX += x0;
-        r->trimY += y0;
-    }
-    return Keep(std::move(r));
-}
-
-float ImageSource::NominalScale() const {
-    return std::min(1.f, kMaxRasterSide / std::max(natural_.x, natural_.y));
-}
-
-float ImageSource::LongestDecodedSide() const {
+RasterKey ImageSource::KeyFor(float scale) {
+    if (!Prepare()) return {};
+    if (!vector_) return rasters_.empty() ? RasterKey{} : rasters_.front().raster->key;
     float longest = std::max(natural_.x, natural_.y);
-    if (!frame_ || !opaqueBox_ || opaqueBox_->w <= 0) return longest;
-    float w = std::min(opaqueBox_->w + 2 * boxMargin_, natural_.x);
-    float h = std::min(opaqueBox_->h + 2 * boxMargin_, natural_.y);
-    return std::max(w, h);
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    scale = std::clamp(scale, 1.f / longest, kMaxCanvasSide / longest);
+    int w = std::max(1, static_cast<int>(std::lround(natural_.x * scale)));
+    if (Exact()) {
+        // Among widths a hair from the asked one, the one whose cut lattice is finest.
+        int W = static_cast<int>(natural_.x);
+        int spread = static_cast<int>(w * kSizeSlack);
+        int best = w;
+        long bestStep = w / std::gcd(w, W);
+        for (int c = std::max(1, w - spread); c <= w + spread; ++c) {
+            long step = c / std::gcd(c, W);
+            if (step < bestStep || (step == bestStep && std::abs(c - w) < std::abs(best - w)))
+                best = c, bestStep = step;
+        }
+        w = best;
+        // Tall enough that the width decides the scale.
+        float s = static_cast<float>(w) / natural_.x;
+        int h = std::max(1, static_cast<int>(std::ceil(natural_.y * s)));
+        while (static_cast<float>(h) / natural_.y < s) ++h;
+        RasterKey key{w, h};
+        key.x1 = FullSide(natural_.x, ScaleOf(key));
+        key.y1 = FullSide(natural_.y, ScaleOf(key));
+        return key;
+    }
+    int h = std::max(1, static_cast<int>(std::lround(natural_.y * scale)));
+    RasterKey key{w, h};
+    // A picture that cannot be cut is held to the side limit as a whole.
+    float s = ScaleOf(key);
+    if (std::max(natural_.x, natural_.y) * s > kMaxRasterSide) {
+        float fit = kMaxRasterSide / std::max(natural_.x, natural_.y);
+        key.width = std::max(1, static_cast<int>(natural_.x * fit));
+        key.height = std::max(1, static_cast<int>(natural_.y * fit));
+        s = ScaleOf(key);
+    }
+    key.x1 = FullSide(natural_.x, s);
+    key.y1 = FullSide(natural_.y, s);
+    return key;
+}
+
+RasterKey ImageSource::KeyForBox(int width, int height) {
+    if (!Prepare()) return {};
+    if (!vector_) return rasters_.empty() ? RasterKey{} : rasters_.front().raster->key;
+    RasterKey key{std::max(1, width), std::max(1, height)};
+    float s = ScaleOf(key);
+    key.x1 = FullSide(natural_.x, s);
+    key.y1 = FullSide(natural_.y, s);
+    return key;
+}
+
+void ImageSource::Cut(RasterKey& key, int x0, int y0, int x1, int y1) {
+    if (!vector_ || !Exact() || key.width <= 0) return;
+    int fullW = FullSide(natural_.x, ScaleOf(key)), fullH = FullSide(natural_.y, ScaleOf(key));
+    x0 = std::clamp(x0, 0, fullW);
+    x1 = std::clamp(x1, 0, fullW);
+    y0 = std::clamp(y0, 0, fullH);
+    y1 = std::clamp(y1, 0, fullH);
+    if (x1 <= x0 || y1 <= y0) {
+        // Nothing of it shows: the smallest region, so nothing large is made for it.
+        x1 = x0 + 1;
+        y1 = y0 + 1;
+    }
+    // The lattice: user-unit steps of W / gcd(w, W) land on whole pixels, w / gcd(w, W) apart.
+    int W = static_cast<int>(natural_.x);
+    int g = std::gcd(key.width, W);
+    int stepPx = key.width / g;
+    // A lattice far coarser than what shows would decode far more than it: cut on pixels.
+    bool approx = double(stepPx) * stepPx > kMaxDecodeArea / 16;
+    if (approx) stepPx = 1;
+    auto down = [stepPx](int v) { return v / stepPx * stepPx; };
+    auto up = [stepPx](int v) { return (v + stepPx - 1) / stepPx * stepPx; };
+    x0 = down(x0);
+    y0 = down(y0);
+    x1 = up(x1);
+    y1 = up(y1);
+    // Decoding starts above and left of the picture's opaque box (as the nominal raster shows
+    // it, with two of its pixels spare), or at the canvas's corner while that is not known.
+    auto decodeFrom = [&](int& dx, int& dy) {
+        dx = dy = 0;
+        if (opaque_ && opaque_->w > 0 && !gradients_) {
+            float s = ScaleOf(key);
+            dx = down(std::clamp(static_cast<int>(std::floor((opaque_->x - kBoxMargin) * s)), 0, x0));
+            dy = down(std::clamp(static_cast<int>(std::floor((opaque_->y - kBoxMargin) * s)), 0, y0));
+        }
+        return double(x1 - dx) * (y1 - dy);
+    };
+    int dx, dy;
+    // Far zoomed in, the box is worth learning first; and where even it is too far away, the
+    // cut goes through the picture (exact but for rare rounding of an edge's antialiasing).
+    if (decodeFrom(dx, dy) > kMaxDecodeArea && !opaque_ && !gradients_) {
+        OpaqueRect();
+        decodeFrom(dx, dy);
+    }
+    if (approx || double(x1 - dx) * (y1 - dy) > kMaxDecodeArea) dx = x0, dy = y0;
+    if (double(std::min(x1, fullW) - dx) * (std::min(y1, fullH) - dy) >=
+        kWholeShare * double(fullW) * fullH)
+        return;
+    key.x0 = x0;
+    key.y0 = y0;
+    key.x1 = x1;
+    key.y1 = y1;
+    key.decodeX = dx;
+    key.decodeY = dy;
+    key.approx = approx;
+}
+
+void ImageSource::Keep(std::shared_ptr<const Raster> r) {
+    // A raster for a region that another one now covers is of no more use.
+    std::erase_if(rasters_, [&](const Slot& s) { return r->key.Covers(s.raster->key); });
+    rasters_.push_back({std::move(r), gDrawPass});
+}
+
+std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key, bool urgent) {
+    for (auto& j : jobs_)
+        if (j->key.Covers(key)) return j;
+    auto job = std::make_shared<Job>();
+    job->key = key;
+    job->text = svgText_;
+    job->scale = ScaleOf(key);
+    job->fullWidth = FullSide(natural_.x, job->scale);
+    job->fullHeight = FullSide(natural_.y, job->scale);
+    job->whole = key.x0 == 0 && key.y0 == 0 && key.x1 >= job->fullWidth &&
+                 key.y1 >= job->fullHeight;
+    // Never a whole raster past what memory holds: such a key is made of its top-left part.
+    if (job->whole && double(job->fullWidth) * job->fullHeight > 4 * kMaxDecodeArea) {
+        RasterKey part = key;
+        part.x1 = part.y1 = static_cast<int>(std::sqrt(kMaxDecodeArea));
+        part.approx = true;
+        job->key = part;
+        job->whole = false;
+    }
+    if (!job->whole) {
+        // Whole user units from the lattice; the viewBox is in the root's user units.
+        double unitsPerPx = natural_.x / key.width;
+        if (key.approx) {
+            double s = job->scale;
+            job->view = Rect{static_cast<float>(key.decodeX / s - frame_->offset.x),
+                             static_cast<float>(key.decodeY / s - frame_->offset.y),
+                             static_cast<float>((key.x1 - key.decodeX) / s),
+                             static_cast<float>((key.y1 - key.decodeY) / s)};
+        } else job->view =
+            Rect{static_cast<float>(std::lround(key.decodeX * unitsPerPx) - frame_->offset.x),
+                 static_cast<float>(std::lround(key.decodeY * unitsPerPx) - frame_->offset.y),
+                 static_cast<float>(std::lround((key.x1 - key.decodeX) * unitsPerPx)),
+                 static_cast<float>(std::lround((key.y1 - key.decodeY) * unitsPerPx))};
+    }
+    jobs_.push_back(job);
+    std::weak_ptr<Job> weak = job;
+    job->task = WorkerPool::Shared().Post(
+        [weak] {
+            // A job nobody waits for any more is skipped.
+            if (auto j = weak.lock()) j->Run();
+        },
+        urgent);
+    return job;
+}
+
+void ImageSource::Collect() {
+    for (size_t i = 0; i < jobs_.size();) {
+        auto& job = jobs_[i];
+        if (!job->done.load(std::memory_order_acquire)) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<Job> finished = std::move(job);
+        jobs_.erase(jobs_.begin() + static_cast<long>(i));
+        if (!finished->result) {
+            // The whole document decoded before; a cut of it that does not is rasterized whole.
+            if (!finished->whole && !failed_) {
+                Log::Warning("[render] " + displayPath_ + ": cannot rasterize a part of it (" +
+                             finished->error + "); rasterizing it whole");
+                frame_.reset();
+                continue;
+            }
+            Fail(finished->error);
+            return;
+        }
+        if (!opaque_ && finished->whole) {
+            const Raster& r = *finished->result;
+            opaque_ = r.Empty() ? Rect{}
+                                : Rect{r.trimX / r.scale, r.trimY / r.scale, r.width / r.scale,
+                                       r.height / r.scale};
+        }
+        Keep(std::move(finished->result));
+    }
+}
+
+RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
+    RasterPick pick;
+    if (!Prepare()) return pick;
+    Collect();
+    auto find = [&]() -> Slot* {
+        for (auto& slot : rasters_)
+            if (slot.raster->key.Covers(key)) return &slot;
+        return nullptr;
+    };
+    Slot* sharp = !vector_ && !rasters_.empty() ? &rasters_.front() : find();
+    if (!sharp && vector_ && need != Need::Look && !failed_) {
+        auto job = StartJob(key, need != Need::Ahead);
+        if (need == Need::Now) {
+            WorkerPool::Shared().Wait(job->task);
+            Collect();
+            if (failed_) return pick;
+            sharp = find();
+            // A cut that failed is made again whole.
+            if (!sharp && !frame_) {
+                RasterKey whole = key;
+                whole.x0 = whole.y0 = 0;
+                whole.x1 = FullSide(natural_.x, ScaleOf(key));
+                whole.y1 = FullSide(natural_.y, ScaleOf(key));
+                auto again = StartJob(whole, true);
+                WorkerPool::Shared().Wait(again->task);
+                Collect();
+                sharp = find();
+            }
+        }
+    }
+    if (sharp) {
+        sharp->lastUse = gDrawPass;
+        pick.raster = sharp->raster;
+        pick.sharp = true;
+        return pick;
+    }
+    // A stand-in: the raster nearest in scale among those that show the most of the region.
+    float want = ScaleOf(key);
+    Slot* best = nullptr;
+    double bestCover = -1, bestRatio = 0;
+    for (auto& slot : rasters_) {
+        const Raster& r = *slot.raster;
+        float k = want / r.scale;  // this raster's pixels to the key's
+        double ax0 = std::max<double>(key.x0, r.key.x0 * k), ay0 = std::max<double>(key.y0, r.key.y0 * k);
+        double ax1 = std::min<double>(key.x1, r.key.x1 * k), ay1 = std::min<double>(key.y1, r.key.y1 * k);
+        double cover = std::max(0.0, ax1 - ax0) * std::max(0.0, ay1 - ay0);
+        double ratio = std::fabs(std::log(double(r.scale) / want));
+        if (!best || cover > bestCover * 1.01 || (cover >= bestCover * 0.99 && ratio < bestRatio))
+            best = &slot, bestCover = cover, bestRatio = ratio;
+    }
+    if (best) {
+        best->lastUse = gDrawPass;
+        pick.raster = best->raster;
+    }
+    return pick;
 }
 
 std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
-    if (!Prepare()) return nullptr;
-    ++useClock_;
-    if (!vector_) {
-        rasters_.front().lastUse = useClock_;
-        return rasters_.front().raster;
-    }
-    float longest = std::max(natural_.x, natural_.y);
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
-    // Zoomed in on a croppable SVG: find its opaque box at the nominal size first, so that this
-    // raster and every larger one decode only that box.
-    if (frame_ && !opaqueBox_ && scale > NominalScale() && !Rasterize(NominalScale()))
-        return nullptr;
-    // Two pixels spare for rounding the box outwards.
-    float maxScale =
-        std::min((kMaxRasterSide - 2) / LongestDecodedSide(), kMaxCanvasSide / longest);
-    scale = std::clamp(scale, 1.f / longest, std::max(maxScale, 1.f / longest));
-    // Prefer the smallest raster at least as big as needed (and not far too big); else a
-    // slightly small one; else make a new one for exactly this size.
-    Slot* up = nullptr;
-    Slot* down = nullptr;
-    for (auto& slot : rasters_) {
-        float r = slot.raster->scale;
-        if (r >= scale * 0.999f && r <= scale * kShrinkLimit) {
-            if (!up || r < up->raster->scale) up = &slot;
-        } else if (r < scale && r * kGrowLimit >= scale) {
-            if (!down || r > down->raster->scale) down = &slot;
-        }
-    }
-    bool steady = SteadyScale(scale);
-    if (Slot* hit = up ? up : down) {
-        float ratio = hit->raster->scale / scale;
-        bool close = ratio >= 0.999f && ratio <= kSettledLimit;
-        // Every kept raster shows in this pass: making another would push one out that is
-        // needed now, so the stand-in stays.
-        bool roomy = rasters_.size() < kMaxRastersPerImage ||
-                     std::any_of(rasters_.begin(), rasters_.end(), [](auto& s) { return s.lastPass != gDrawPass; });
-        if (close || !steady || !roomy) {
-            hit->lastUse = useClock_;
-            hit->lastPass = gDrawPass;
-            if (!close && roomy) gSettleWanted = true;
-            return hit->raster;
-        }
-    }
-    return frame_ && opaqueBox_ ? RasterizeBox(scale) : Rasterize(scale);
+    // A whole raster is held to the side limit; drawing at a larger zoom cuts it instead.
+    if (Prepare() && vector_)
+        scale = std::min(scale, kMaxRasterSide / std::max(natural_.x, natural_.y));
+    RasterKey key = KeyFor(scale);
+    if (failed_) return nullptr;
+    return Pick(key, Need::Now).raster;
 }
 
 std::vector<std::shared_ptr<const Raster>> ImageSource::Rasters() const {
@@ -698,12 +932,73 @@ std::vector<std::shared_ptr<const Raster>> ImageSource::Rasters() const {
 
 std::optional<Rect> ImageSource::OpaqueRect() {
     if (!Prepare()) return std::nullopt;
-    if (opaqueBox_) return *opaqueBox_;
-    std::shared_ptr<const Raster> r = rasters_.empty() ? Rasterize(1.f) : rasters_.back().raster;
+    if (opaque_) return *opaque_;
+    auto r = Pick(KeyFor(1.f), Need::Now).raster;
     if (!r) return std::nullopt;
-    if (r->Empty()) return Rect{};
-    return Rect{r->trimX / r->scale, r->trimY / r->scale, r->width / r->scale,
-                r->height / r->scale};
+    opaque_ = r->Empty() ? Rect{}
+                         : Rect{r->trimX / r->scale, r->trimY / r->scale, r->width / r->scale,
+                                r->height / r->scale};
+    return *opaque_;
+}
+
+void ImageSource::BeginDrawPass() {
+    ++gDrawPass;
+}
+
+void ImageSource::EndDrawPass() {
+    EnforceBudget();
+}
+
+void ImageSource::SetBudget(size_t bytes) {
+    gBudget = bytes;
+    EnforceBudget();
+}
+
+size_t ImageSource::Budget() {
+    return gBudget;
+}
+
+uint64_t ImageSource::FinishedJobs() {
+    return gFinishedJobs.load(std::memory_order_relaxed);
+}
+
+bool ImageSource::AnyBusy() {
+    for (ImageSource* image : LiveSources())
+        if (!image->jobs_.empty()) return true;
+    return false;
+}
+
+size_t ImageSource::KeptBytes() {
+    size_t total = 0;
+    for (ImageSource* image : LiveSources())
+        for (auto& slot : image->rasters_)
+            total += slot.raster->Bytes() * (slot.raster->textured ? 2 : 1);
+    return total;
+}
+
+void ImageSource::EnforceBudget() {
+    size_t total = KeptBytes();
+    if (total <= gBudget) return;
+    struct Candidate {
+        ImageSource* image;
+        const Raster* raster;
+        uint64_t lastUse;
+    };
+    std::vector<Candidate> candidates;
+    for (ImageSource* image : LiveSources()) {
+        if (!image->vector_) continue;  // a bitmap cannot be made again cheaply
+        for (auto& slot : image->rasters_)
+            if (slot.lastUse != gDrawPass)
+                candidates.push_back({image, slot.raster.get(), slot.lastUse});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
+    for (const Candidate& c : candidates) {
+        if (total <= gBudget) break;
+        total -= c.raster->Bytes() * (c.raster->textured ? 2 : 1);
+        std::erase_if(c.image->rasters_, [&](const Slot& s) { return s.raster.get() == c.raster; });
+    }
+    TextureCache::SweepAll();
 }
 
 // --- textures ------------------------------------------------------------------------------
@@ -750,8 +1045,13 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    raster->textured = true;
     entries_[raster.get()] = {raster, t};
     return t;
+}
+
+void TextureCache::SweepAll() {
+    for (auto& [renderer, cache] : Caches()) cache->Sweep();
 }
 
 void TextureCache::Sweep() {

@@ -2,15 +2,12 @@
 // Image files (SVG and PNG through SDL2_image) decoded into rasters trimmed to their visible
 // part, and the per-renderer cache of textures made from those rasters.
 //
-// An SVG is rasterized for the size it is drawn at, one raster per size bucket; a bitmap is
-// decoded once. Every raster is trimmed to the bounding box of its non-transparent pixels and
-// remembers where that box sat, so drawing the trimmed part at its offset gives the same
-// picture as the whole image while blending fewer pixels.
-//
-// Item art is full-canvas SVG of which each file covers a small part, so once the opaque box
-// is known from a nominal-size raster, larger rasters decode only that box (plus a margin for
-// antialiasing) by rewriting the root's viewBox: a 4x close-up costs the box, not the canvas.
-// Files whose root the rewrite could change in other ways are always rasterized whole.
+// An SVG is rasterized at the exact size it is drawn, so every copy is 1:1; a bitmap is decoded
+// once. At a zoom only the part on screen is rasterized, by giving the root a viewBox over that
+// part: the cut sits on whole user units that land on whole pixels, so it holds exactly the
+// whole raster's pixels there. Every raster is trimmed to the box of its non-transparent pixels
+// and remembers where that box sat. Rasters are made by worker threads (worker_pool.h); all of
+// them and their textures share one byte budget, the least recently drawn going first.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,7 +34,27 @@ struct SvgFrame {
 };
 }  // namespace detail
 
-// One decoded picture at one scale, trimmed.
+// Which raster a draw wants: the whole picture rasterized to fit inside width x height (the
+// rasterizer keeps the aspect), and the region of that whole raster to make, in its pixels
+// (x1, y1 exclusive). A region short of the whole is a cut: only what shows on screen.
+struct RasterKey {
+    int width = 0, height = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Where decoding starts, up and left of the region when the region's top or left edge
+    // crosses the picture: the rasterizer steps its edges down and across from where they
+    // start, so a cut through them would move them by its rounding.
+    int decodeX = 0, decodeY = 0;
+    // A cut off the exact lattice (a tiny canvas far zoomed in, whose lattice is coarse): the
+    // same pixels but for rare rounding of an edge's antialiasing.
+    bool approx = false;
+    bool operator==(const RasterKey&) const = default;
+    bool Covers(const RasterKey& o) const {
+        return width == o.width && height == o.height && x0 <= o.x0 && y0 <= o.y0 &&
+               x1 >= o.x1 && y1 >= o.y1;
+    }
+};
+
+// One decoded picture at one scale, cut to a region and trimmed.
 struct Raster {
     Raster() = default;
     Raster(const Raster&) = delete;
@@ -46,14 +63,24 @@ struct Raster {
 
     SDL_Surface* pixels = nullptr;      // the trimmed part, ARGB8888; null when fully transparent
     float scale = 1;                    // raster pixels per source pixel
-    int fullWidth = 0, fullHeight = 0;  // the untrimmed raster
+    int fullWidth = 0, fullHeight = 0;  // the whole raster at this scale
     int trimX = 0, trimY = 0;           // top-left of the trimmed part in it (y down)
     int width = 0, height = 0;          // the trimmed part
-    // What the decoder filled to make it: the whole raster, or only the region around the
-    // image's opaque box; zero when nothing was decoded (an image known to be empty).
+    // What the decoder filled to make it: the whole raster or the key's region; zero when
+    // nothing was decoded (an image known to be empty).
     int decodedWidth = 0, decodedHeight = 0;
+    RasterKey key;                 // what it was made for
+    mutable bool textured = false;  // a texture was made of it (its pixels held twice)
+    bool opaque = false;  // every pixel of the trimmed part fully opaque: copied, not blended
 
     bool Empty() const { return pixels == nullptr; }
+    size_t Bytes() const { return size_t(width) * size_t(height) * 4; }
+};
+
+// The best raster an image has for a key now.
+struct RasterPick {
+    std::shared_ptr<const Raster> raster;  // null while it has none (or cannot be decoded)
+    bool sharp = false;                    // made for the key: a copy of it is 1:1
 };
 
 // One image file, shared by every sprite made from it.
@@ -70,60 +97,81 @@ class ImageSource {
 
     // The source size in pixels (an SVG's nominal size); none when the file cannot be read.
     std::optional<Vec2> NaturalSize();
-    // A raster that stays sharp drawn at `scale` target pixels per source pixel (an SVG is
-    // rasterized for it; a bitmap has one raster). None when the file cannot be decoded: that
-    // logs one error naming the file, once.
-    std::shared_ptr<const Raster> RasterFor(float scale);
-    // The non-transparent part in source pixels (top-left origin, y down); an empty rect for a
-    // fully transparent image; none when the file cannot be decoded.
+    // The non-transparent part in source pixels (top-left origin, y down), from the raster at
+    // the nominal size; an empty rect for a fully transparent image; none when undecodable.
     std::optional<Rect> OpaqueRect();
     bool Failed() const { return failed_; }
-    // The rasters kept now (an SVG's size buckets), oldest first.
-    std::vector<std::shared_ptr<const Raster>> Rasters() const;
 
-    // While the zoom moves, a raster up to twice the size needed (or a little small) stands
-    // in, so a camera glide does not rasterize every frame. Scaled like that, thin lines and
-    // outlines come out uneven; so once a size is asked for in two frames running it gets a
-    // raster of its own. The renderer counts its frames here, and asks after each whether a
-    // stand-in was shown, to draw once more when the zoom has come to rest.
+    // The whole raster for drawing at about `scale` target pixels per source pixel. A picture
+    // that can be cut gets a size within a fraction of a percent of that whose cuts are exact.
+    RasterKey KeyFor(float scale);
+    // The whole raster fitting a box of exactly w x h pixels (icons, panels).
+    RasterKey KeyForBox(int width, int height);
+    // Target pixels per source pixel of a key's raster, as the rasterizer works it out.
+    float ScaleOf(const RasterKey& key) const;
+    // Narrows a key to the part of its whole raster inside x0..x1, y0..y1 (its pixels): the
+    // region is widened to the nearest cut that keeps the rasterizer's coordinates exact, and
+    // left whole when the picture cannot be cut or the part is most of it.
+    void Cut(RasterKey& key, int x0, int y0, int x1, int y1);
+
+    enum class Need {
+        Look,     // only what is kept
+        Ahead,    // the same for a view to come: after what frames show now
+        Prepare,  // start making the sharp raster on a worker when it is missing
+        Now,      // wait for the sharp raster
+    };
+    RasterPick Pick(const RasterKey& key, Need need);
+    // The sharp whole raster for `scale`, made now (tests, hit shapes, tools). None when the
+    // file cannot be decoded: that logs one error naming the file, once.
+    std::shared_ptr<const Raster> RasterFor(float scale);
+    // The rasters kept now, oldest first.
+    std::vector<std::shared_ptr<const Raster>> Rasters() const;
+    // Whether a raster of this image is being made.
+    bool Busy() const { return !jobs_.empty(); }
+
+    // The renderer brackets each frame's drawing with these: the frame's rasters are never
+    // evicted, and at its end the least recently drawn go until all fit the budget.
     static void BeginDrawPass();
-    static bool TakeSettleRequest();
+    static void EndDrawPass();
+    // One budget in bytes for every kept raster and the textures made of them.
+    static void SetBudget(size_t bytes);
+    static size_t Budget();
+    // Bytes of rasters and their textures kept now.
+    static size_t KeptBytes();
+    // Counts finished rasterizing jobs, so the renderer can tell that a sharp raster arrived.
+    static uint64_t FinishedJobs();
+    // Whether any image has a raster being made.
+    static bool AnyBusy();
 
     ImageSource(std::string fullPath, std::string displayPath);
+    ~ImageSource();
+
+    struct Job;  // a raster being made on a worker
 
   private:
     struct Slot {
         std::shared_ptr<const Raster> raster;
-        uint64_t lastUse = 0;
-        uint64_t lastPass = 0;  // the draw pass that last used it
+        uint64_t lastUse = 0;   // the draw pass that last drew or prepared it
     };
-    struct Request {
-        float scale = 0;
-        uint64_t pass = 0;    // the last pass that asked for it
-        bool steady = false;  // asked for in the pass before that one too
-    };
-    // Whether `scale` was asked for in the previous pass too; records this request.
-    bool SteadyScale(float scale);
     bool Prepare();
     void Fail(const std::string& reason);
-    std::shared_ptr<const Raster> Rasterize(float scale);
-    std::shared_ptr<const Raster> RasterizeBox(float scale);
-    float NominalScale() const;
-    float LongestDecodedSide() const;
-    std::shared_ptr<const Raster> Keep(std::shared_ptr<const Raster> r);
+    void Collect();
+    std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
+    void Keep(std::shared_ptr<const Raster> r);
+    bool Exact() const;
+    static void EnforceBudget();
 
     std::string fullPath_, displayPath_;
     bool vector_ = false;
     bool prepared_ = false;
     bool failed_ = false;
-    std::string svgText_;
+    std::shared_ptr<const std::string> svgText_;
     Vec2 natural_{};
     std::optional<detail::SvgFrame> frame_;  // set when a part of the SVG can be rasterized alone
-    std::optional<Rect> opaqueBox_;          // nominal pixels, from the first nominal raster
-    float boxMargin_ = 0;                    // nominal pixels decoded around it
+    std::optional<Rect> opaque_;             // nominal pixels
+    bool gradients_ = false;                 // it paints with gradients
     std::vector<Slot> rasters_;
-    uint64_t useClock_ = 0;
-    std::vector<Request> recent_;  // the last few sizes asked for, by pass
+    std::vector<std::shared_ptr<Job>> jobs_;
 };
 
 // Textures made from rasters on one SDL_Renderer, kept while their raster lives.
@@ -142,6 +190,8 @@ class TextureCache {
     SDL_Texture* Get(const std::shared_ptr<const Raster>& raster);
     // Frees textures whose raster is gone.
     void Sweep();
+    // The same for every renderer's cache.
+    static void SweepAll();
     size_t Size() const { return entries_.size(); }
 
   private:
@@ -155,25 +205,29 @@ class TextureCache {
 };
 
 namespace detail {
-// Where the root <svg element starts (comments skipped); npos if there is none.
-size_t FindSvgRoot(std::string_view text);
-// An SVG's nominal size as SDL_image sees it, read from the root element's width, height and
-// viewBox; none when those need more than plain lengths to work out.
+// Where the first <svg element at or after `from` starts; npos if there is none. Comments and
+// declarations end at their first '>', as the rasterizer's parser ends them.
+size_t FindSvgRoot(std::string_view text, size_t from = 0);
+// An SVG's nominal size as SDL_image sees it: every <svg> element's width, height and viewBox
+// in turn override the ones before, nested ones too; none when those need more than plain
+// lengths to work out.
 std::optional<Vec2> SvgNominalSize(std::string_view text);
 // Which pixels of an ARGB8888 surface are not fully transparent: x, y, w, h (w = 0 if none).
 struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;
 };
 PixelBox OpaqueBox(SDL_Surface* argb);
+// The same within the part x, y, width, height of it (the box is in the surface's pixels).
+PixelBox OpaqueBox(SDL_Surface* argb, int x, int y, int width, int height);
 
 // The frame of an SVG of which a part can be rasterized alone by giving the root a new
 // viewBox; none when that could change more than the visible region: sizes in relative units,
 // a preserveAspectRatio that matters, a nested <svg>, or lengths that are percentages of the
 // viewport (they would follow the new viewBox).
 std::optional<SvgFrame> CroppableSvgFrame(std::string_view text);
-// The document with its root's size and viewBox replaced so that it rasterizes the user-space
-// rectangle `view` (top-left origin) onto exactly widthPx x heightPx pixels; empty if the text
-// has no readable root element.
+// The document with its root's size set to width x height and its viewBox to the user-space
+// rectangle `view` (top-left origin), stretched onto it; empty if the text has no readable
+// root element.
 std::string WithRootView(std::string_view text, Rect view, int widthPx, int heightPx);
 }  // namespace detail
 

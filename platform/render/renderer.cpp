@@ -13,12 +13,15 @@
 #include "platform/render/picture_file.h"
 #include "platform/render/picture_limits.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/worker_pool.h"
 
 namespace platform {
 
 namespace {
 
 constexpr int kMaxTargetSide = 16384;
+// The time between frames given to making rasters when there are no worker threads.
+constexpr double kRasterSliceSeconds = 0.006;
 // What the first camera clears to when no camera draws, and the window's bars.
 constexpr SDL_Color kBlack{0, 0, 0, 255};
 
@@ -232,6 +235,10 @@ void Renderer::UpdateWindowLayout() {
 void Renderer::Draw(Engine&) {
     FollowScreenSize();
     if (window_) UpdateWindowLayout();
+    // A frame that showed stand-ins is drawn again once a sharp raster has arrived; a frame
+    // that still wants one asks again the next frame (a size asked twice running is made).
+    if (standIns_ && ImageSource::FinishedJobs() != jobsSeen_) redraw_ = true;
+    if (standIns_ && !ImageSource::AnyBusy()) redraw_ = true;
     if (!haveFrame_ || redraw_ || engine_.ChangeCount() != drawnChange_) DrawFrame();
     if (window_ && needPresent_) PresentFrame();
 }
@@ -241,13 +248,15 @@ void Renderer::DrawFrame() {
     uint64_t change = engine_.ChangeCount();
     SDL_SetRenderTarget(sdl_, frame_);
     ImageSource::BeginDrawPass();
+    standIns_ = false;
+    jobsSeen_ = ImageSource::FinishedJobs();
     // The frame is the game's own picture: views others draw over it (an ad service's) are
     // added when it is shown, so a capture of the game reads the frame as it is.
     DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false);
+    ImageSource::EndDrawPass();
     drawnChange_ = change;
     haveFrame_ = true;
-    // A picture drawn from a stand-in raster is drawn again once the zoom has settled.
-    redraw_ = ImageSource::TakeSettleRequest();
+    redraw_ = false;
     needPresent_ = true;
     ++framesDrawn_;
 }
@@ -286,6 +295,8 @@ void Renderer::DrawOthersViews(const SDL_Rect& area) {
 }
 
 void Renderer::EndFrame(Engine&) {
+    // Without worker threads, rasters are made here between frames, a slice at a time.
+    if (WorkerPool::Shared().Threads() == 0) WorkerPool::Shared().RunFor(kRasterSliceSeconds);
     if (!window_ || config_.maxFramesPerSecond <= 0) return;
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / static_cast<uint64_t>(config_.maxFramesPerSecond);
@@ -295,6 +306,15 @@ void Renderer::EndFrame(Engine&) {
         now = SDL_GetPerformanceCounter();
     }
     lastFrameTicks_ = now;
+}
+
+Affine2 Renderer::ViewOf(const Camera& camera, const std::optional<CameraView>& view,
+                         const Target& target) const {
+    // World to target pixels: y flips, the camera's position sits at the centre.
+    float size = camera.ViewHalfHeightFor(view ? view->orthographicSize : camera.OrthographicSize());
+    Vec3 c = view ? view->position : camera.Position();
+    float k = target.height / (2 * size);
+    return Affine2{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
 }
 
 void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOthersViews) {
@@ -328,15 +348,41 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
             return a->SortingOrder() < b->SortingOrder();
         });
     }
+    plan_.clear();
     for (Camera* camera : cameras) {
-        DrawBackground(*camera, target);
-        // World to target pixels: y flips, the camera's position sits at the centre.
-        float k = target.height / (2 * camera->ViewHalfHeight());
-        Vec3 c = camera->Position();
-        Affine2 view{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
-        for (SpriteRenderer* r : sorted_) DrawSprite(*r, view, target);
+        PlanBackground(*camera, target, true);
+        for (SpriteRenderer* r : sorted_) PlanSprite(*r, ViewOf(*camera, std::nullopt, target), target, true);
+        // A camera on its way to a view prepares that view's rasters while it moves.
+        if (auto next = camera->UpcomingView()) {
+            Affine2 there = ViewOf(*camera, next, target);
+            for (SpriteRenderer* r : sorted_) PlanSprite(*r, there, target, false);
+        }
     }
     sorted_.clear();
+    MakeRasters(engine_.Config().waitForSharpRasters);
+    // What lies under an opaque picture covering the whole target is not drawn at all.
+    size_t first = 0;
+    for (size_t i = plan_.size(); i-- > 0;) {
+        const Planned& p = plan_[i];
+        if (!p.draw || !p.upright || p.tint.a < 1) continue;
+        RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+        const Raster* r = pick.raster.get();
+        if (!r || !r->opaque) continue;
+        double k = double(p.keyScale) / r->scale;
+        if (p.originX + r->trimX * k <= 0 && p.originY + r->trimY * k <= 0 &&
+            p.originX + (r->trimX + r->width) * k >= target.width &&
+            p.originY + (r->trimY + r->height) * k >= target.height) {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < plan_.size(); ++i)
+        if (plan_[i].draw) DrawPlanned(plan_[i], target);
+    if (target.factor == 1) {
+        lastKeys_.clear();
+        for (const Planned& p : plan_) lastKeys_.push_back({p.image, p.key});
+    }
+    plan_.clear();
 
     if (!overlays_.empty()) {
         DrawContext context{sdl_, target.width, target.height, target.factor, &engine_.Screen()};
@@ -356,7 +402,23 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     SDL_RenderFlush(sdl_);
 }
 
-void Renderer::DrawBackground(const Camera& camera, const Target& target) {
+namespace {
+
+// Target pixels per source pixel along a transform's own axes.
+float ScaleAlong(const Affine2& m, float ppu) {
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;
+}
+
+// Upright and not mirrored: a plain copy, the software renderer's fastest path.
+bool Upright(const Affine2& m) {
+    constexpr float kEps = 1e-5f;
+    return std::fabs(m.b) <= kEps * std::fabs(m.a) && std::fabs(m.c) <= kEps * std::fabs(m.d) &&
+           m.a > 0 && m.d < 0;
+}
+
+}  // namespace
+
+void Renderer::PlanBackground(const Camera& camera, const Target& target, bool draw) {
     const MaterialPtr& material = camera.BackgroundMaterial();
     if (!material) return;
     SpritePtr sprite = material->GetTexture("_FrontTex");
@@ -364,93 +426,181 @@ void Renderer::DrawBackground(const Camera& camera, const Target& target) {
     Vec2 natural = sprite->PixelSize();
     if (natural.x <= 0 || natural.y <= 0) return;
     // Cover: the whole view filled, the aspect kept, the overflow cut evenly on both sides.
+    ImageSource& image = sprite->Source();
     float cover = std::max(target.width / natural.x, target.height / natural.y);
-    auto raster = sprite->Source().RasterFor(cover);
-    if (!raster || raster->Empty()) return;
-    SDL_Texture* texture = textures_->Get(raster);
-    if (!texture) return;
-    float originX = (target.width - natural.x * cover) / 2,
-          originY = (target.height - natural.y * cover) / 2;
-    float f = cover / raster->scale;
-    float x0 = originX + raster->trimX * f, y0 = originY + raster->trimY * f;
-    float x1 = x0 + raster->width * f, y1 = y0 + raster->height * f;
-    Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    DrawTexture(texture, corners, true, Color{1, 1, 1, 1}, raster->width, raster->height, target);
+    Planned p;
+    p.image = &image;
+    p.draw = draw;
+    p.upright = true;
+    p.key = image.KeyFor(cover);
+    // A bitmap has its one raster, drawn scaled.
+    float s = image.IsVector() ? image.ScaleOf(p.key) : cover;
+    p.keyScale = s;
+    p.originX = std::lround((target.width - natural.x * s) / 2);
+    p.originY = std::lround((target.height - natural.y * s) / 2);
+    p.tint = Color{1, 1, 1, 1};
+    image.Cut(p.key, static_cast<int>(-p.originX), static_cast<int>(-p.originY),
+              static_cast<int>(target.width - p.originX),
+              static_cast<int>(target.height - p.originY));
+    plan_.push_back(p);
 }
 
-void Renderer::DrawSprite(const SpriteRenderer& r, const Affine2& view, const Target& target) {
+void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Target& target,
+                          bool draw) {
     const SpritePtr& sprite = r.GetSprite();
     if (!sprite) return;
     Color tint = r.GetColor();
     if (tint.a <= 0) return;
-    float ppu = sprite->PixelsPerUnit();
     Affine2 m = view * r.Object().WorldMatrix();
-    // Target pixels per source pixel along the sprite's own axes: the size to rasterize for.
-    float need = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / ppu;
+    float need = ScaleAlong(m, sprite->PixelsPerUnit());
     if (!(need > 0)) return;
-    auto raster = sprite->Source().RasterFor(need);
-    if (!raster || raster->Empty()) return;
-    SDL_Texture* texture = textures_->Get(raster);
-    if (!texture) return;
-    Rect local = TrimmedLocalRect(*sprite, *raster);
+    ImageSource& image = sprite->Source();
+    Planned p;
+    p.renderer = &r;
+    p.image = &image;
+    p.draw = draw;
+    p.m = m;
+    p.tint = tint;
+    p.key = image.KeyFor(need);
+    if (p.key.width <= 0) return;  // undecodable: already said so
+    p.keyScale = image.IsVector() ? image.ScaleOf(p.key) : need;
+    p.upright = Upright(m);
+    Rect local = sprite->LocalRect();
     Vec2 corners[4] = {m.Apply({local.x, local.y + local.h}),
                        m.Apply({local.x + local.w, local.y + local.h}),
                        m.Apply({local.x + local.w, local.y}), m.Apply({local.x, local.y})};
-    // Upright and not mirrored: a plain copy, the software renderer's fastest path.
-    constexpr float kEps = 1e-5f;
-    bool axisAligned = std::fabs(m.b) <= kEps * std::fabs(m.a) &&
-                       std::fabs(m.c) <= kEps * std::fabs(m.d) && m.a > 0 && m.d < 0;
-    DrawTexture(texture, corners, axisAligned, tint, raster->width, raster->height, target);
-}
-
-void Renderer::DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axisAligned,
-                           Color tint, int texW, int texH, const Target& target) {
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, corners[i].x);
-        maxX = std::max(maxX, corners[i].x);
-        minY = std::min(minY, corners[i].y);
-        maxY = std::max(maxY, corners[i].y);
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
     }
     if (maxX <= 0 || maxY <= 0 || minX >= target.width || minY >= target.height) return;
-    Uint8 cr = ToByte(tint.r), cg = ToByte(tint.g), cb = ToByte(tint.b), ca = ToByte(tint.a);
+    // Pixels of the key's raster per target pixel: 1 but for a zoom past what a raster can
+    // hold, which is then drawn scaled.
+    double toKey = p.keyScale / need;
+    if (image.IsVector() && std::fabs(toKey - 1) > 0.01) p.keyScale = need;
+    else toKey = 1;
+    auto pixel = [](double v) {  // a key pixel, held well inside int
+        return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
+    };
+    if (p.upright) {
+        // The whole raster's corner on a whole pixel: every copy of a sharp raster is 1:1.
+        p.originX = std::lround(std::clamp<double>(corners[0].x, -4e18, 4e18));
+        p.originY = std::lround(std::clamp<double>(corners[0].y, -4e18, 4e18));
+        image.Cut(p.key, pixel(-p.originX * toKey), pixel(-p.originY * toKey),
+                  pixel((target.width - p.originX) * toKey) + 1,
+                  pixel((target.height - p.originY) * toKey) + 1);
+    } else {
+        // Turned or mirrored: the part of the whole raster under the screen's box, plus a
+        // pixel for the sampling of its edges.
+        Affine2 inv = m.Inverse();
+        float kx = image.ScaleOf(p.key) * sprite->PixelsPerUnit();
+        float lx0 = 1e30f, ly0 = 1e30f, lx1 = -1e30f, ly1 = -1e30f;
+        for (Vec2 c : {Vec2{0, 0}, Vec2{float(target.width), 0},
+                       Vec2{float(target.width), float(target.height)},
+                       Vec2{0, float(target.height)}}) {
+            Vec2 l = inv.Apply(c);
+            // Local units (y up, from the pivot) to whole-raster pixels (y down, from its corner).
+            float px = (l.x - local.x) * kx, py = (local.y + local.h - l.y) * kx;
+            lx0 = std::min(lx0, px), lx1 = std::max(lx1, px);
+            ly0 = std::min(ly0, py), ly1 = std::max(ly1, py);
+        }
+        image.Cut(p.key, pixel(lx0) - 1, pixel(ly0) - 1, pixel(lx1) + 2, pixel(ly1) + 2);
+    }
+    plan_.push_back(p);
+}
+
+void Renderer::DrawPlanned(const Planned& p, const Target& target) {
+    RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+    const auto& raster = pick.raster;
+    if (!raster || raster->Empty()) return;
+    if (!pick.sharp) standIns_ = true;  // a bitmap's one raster is as sharp as it gets
+    SDL_Texture* texture = textures_->Get(raster);
+    if (!texture) return;
+    Uint8 cr = ToByte(p.tint.r), cg = ToByte(p.tint.g), cb = ToByte(p.tint.b),
+          ca = ToByte(p.tint.a);
     if (ca == 0) return;
+    if (p.upright) {
+        SDL_SetTextureColorMod(texture, cr, cg, cb);
+        SDL_SetTextureAlphaMod(texture, ca);
+        // An opaque picture is copied: the same pixels as blending it, several times faster.
+        SDL_SetTextureBlendMode(texture, raster->opaque && ca == 255 ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND);
+        // The raster's pixels in the key's: 1 for a sharp raster, which is then copied 1:1.
+        double k = double(p.keyScale) / raster->scale;
+        double x0 = p.originX + raster->trimX * k, y0 = p.originY + raster->trimY * k;
+        double w = raster->width * k, h = raster->height * k;
+        if (k == 1.0) {
+            SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), raster->width, raster->height};
+            SDL_RenderCopy(sdl_, texture, nullptr, &dst);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // as others expect it
+            ++spritesDrawn_;
+            return;
+        }
+        // A stand-in is scaled, but only over the part on screen: the software renderer scales
+        // the whole source into a temporary of the whole destination before it blends.
+        double vx0 = std::max(0.0, x0), vy0 = std::max(0.0, y0);
+        double vx1 = std::min<double>(target.width, x0 + w), vy1 = std::min<double>(target.height, y0 + h);
+        if (vx1 <= vx0 || vy1 <= vy0) return;
+        int sx0 = std::max(0, static_cast<int>(std::floor((vx0 - x0) / k)));
+        int sy0 = std::max(0, static_cast<int>(std::floor((vy0 - y0) / k)));
+        int sx1 = std::min(raster->width, static_cast<int>(std::ceil((vx1 - x0) / k)));
+        int sy1 = std::min(raster->height, static_cast<int>(std::ceil((vy1 - y0) / k)));
+        if (sx1 <= sx0 || sy1 <= sy0) return;
+        SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        SDL_FRect dst{static_cast<float>(x0 + sx0 * k), static_cast<float>(y0 + sy0 * k),
+                      static_cast<float>((sx1 - sx0) * k), static_cast<float>((sy1 - sy0) * k)};
+        SDL_RenderCopyF(sdl_, texture, &src, &dst);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        ++spritesDrawn_;
+        return;
+    }
+    const Sprite& sprite = *p.renderer->GetSprite();
+    Rect local = TrimmedLocalRect(sprite, *raster);
+    const Affine2& m = p.m;
+    Vec2 corners[4] = {m.Apply({local.x, local.y + local.h}),
+                       m.Apply({local.x + local.w, local.y + local.h}),
+                       m.Apply({local.x + local.w, local.y}), m.Apply({local.x, local.y})};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Color c{cr, cg, cb, ca};
+    SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {0, 0}},
+                       {{corners[1].x, corners[1].y}, c, {1, 0}},
+                       {{corners[2].x, corners[2].y}, c, {1, 1}},
+                       {{corners[3].x, corners[3].y}, c, {0, 1}}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_FPoint points[4];
     for (int i = 0; i < 4; ++i) points[i] = {corners[i].x, corners[i].y};
     // Corners far off the target would overflow SDL's integer maths: cut the quad first.
-    bool cut = FarOutside(points, target.width, target.height);
-    if (axisAligned && !cut) {
-        SDL_Rect dst;
-        dst.x = static_cast<int>(std::lround(minX));
-        dst.y = static_cast<int>(std::lround(minY));
-        // A raster made for this size is copied 1:1 rather than stretched by a rounding error.
-        float w = maxX - minX, h = maxY - minY;
-        dst.w = std::fabs(w - texW) < 1 ? texW : static_cast<int>(std::lround(maxX)) - dst.x;
-        dst.h = std::fabs(h - texH) < 1 ? texH : static_cast<int>(std::lround(maxY)) - dst.y;
-        if (dst.w <= 0 || dst.h <= 0) return;
-        SDL_SetTextureColorMod(texture, cr, cg, cb);
-        SDL_SetTextureAlphaMod(texture, ca);
-        SDL_RenderCopy(sdl_, texture, nullptr, &dst);
+    if (FarOutside(points, target.width, target.height)) {
+        std::vector<SDL_Vertex> shown;
+        ClipQuad(v, target.width, target.height, shown);
+        if (shown.empty()) return;
+        SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
     } else {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_Color c{cr, cg, cb, ca};
-        SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {0, 0}},
-                           {{corners[1].x, corners[1].y}, c, {1, 0}},
-                           {{corners[2].x, corners[2].y}, c, {1, 1}},
-                           {{corners[3].x, corners[3].y}, c, {0, 1}}};
-        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        if (cut) {
-            std::vector<SDL_Vertex> shown;
-            ClipQuad(v, target.width, target.height, shown);
-            if (shown.empty()) return;
-            SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr,
-                               0);
-        } else {
-            SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
-        }
+        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
     }
     ++spritesDrawn_;
+}
+
+void Renderer::MakeRasters(bool wait) {
+    // Every raster the frame lacks is started first, so that workers make them side by side.
+    // Without waiting, only a picture with no raster at all is waited for (never nothing), and
+    // a size is started once it is asked for in two frames running, not at each step of a zoom.
+    using Need = ImageSource::Need;
+    for (Planned& p : plan_) {
+        bool missing = p.image->Rasters().empty() && !p.image->Failed();
+        bool steady = std::find(lastKeys_.begin(), lastKeys_.end(), std::pair<const ImageSource*, RasterKey>{p.image, p.key}) !=
+                      lastKeys_.end();
+        p.waitHere = p.draw && (wait || missing);
+        if (!p.draw) p.image->Pick(p.key, Need::Ahead);
+        else if (wait || missing || steady) p.image->Pick(p.key, Need::Prepare);
+    }
+    for (Planned& p : plan_)
+        if (p.waitHere) p.image->Pick(p.key, Need::Now);
 }
 
 // --- overlays and events -------------------------------------------------------------------

@@ -11,6 +11,11 @@
 //
 // A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
 // changed); a window is presented again only when its picture was lost (expose, resize).
+//
+// Each picture is drawn from a raster made for its exact size and cut to what is on screen,
+// copied 1:1. A raster not made yet is started on a worker and, meanwhile, the nearest one the
+// image has stands in, scaled over its part on screen only; the frame is drawn again when the
+// sharp one arrives. With EngineConfig::waitForSharpRasters every frame waits for its own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +24,8 @@
 #include "platform/core/math.h"
 #include "platform/core/screen.h"
 #include "platform/loop/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/image_source.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -134,6 +141,8 @@ class Renderer : public EngineModule {
     uint64_t FramesDrawn() const { return framesDrawn_; }  // full redraws of the frame
     uint64_t Presents() const { return presents_; }        // pictures shown in the window
     int SpritesDrawn() const { return spritesDrawn_; }     // sprite draws of the last frame
+    // Whether the last frame showed a raster not made for its size (a sharp one is coming).
+    bool ShowsStandIns() const { return standIns_; }
 
   private:
     struct Target {
@@ -147,11 +156,28 @@ class Renderer : public EngineModule {
     void FollowScreenSize();
     void UpdateWindowLayout();
     void DrawFrame();
+    // One picture of the frame: which raster it wants and where it goes. Planned for the
+    // whole frame first, so the missing rasters are made side by side, then drawn in order.
+    struct Planned {
+        const SpriteRenderer* renderer = nullptr;  // null for a camera's background
+        ImageSource* image = nullptr;
+        RasterKey key;
+        float keyScale = 1;
+        Affine2 m;  // source-local to target (sprites)
+        bool upright = false;
+        long originX = 0, originY = 0;  // the whole raster's corner in target pixels (upright)
+        Color tint;
+        bool draw = true;  // false: only prepared, for a view the camera is heading to
+        bool waitHere = false;
+    };
     void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true);
-    void DrawBackground(const Camera& camera, const Target& target);
-    void DrawSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target);
-    void DrawTexture(SDL_Texture* texture, const Vec2 corners[4], bool axisAligned, Color tint,
-                     int texW, int texH, const Target& target);
+    Affine2 ViewOf(const Camera& camera, const std::optional<CameraView>& view,
+                   const Target& target) const;
+    void PlanBackground(const Camera& camera, const Target& target, bool draw);
+    void PlanSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target,
+                    bool draw);
+    void MakeRasters(bool wait);
+    void DrawPlanned(const Planned& p, const Target& target);
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);
@@ -179,6 +205,10 @@ class Renderer : public EngineModule {
     std::vector<const Camera*> warnedCameras_;
     bool warnedScreenSize_ = false;
     std::vector<SpriteRenderer*> sorted_;
+    std::vector<Planned> plan_;
+    std::vector<std::pair<const ImageSource*, RasterKey>> lastKeys_;  // the last frame's wants
+    bool standIns_ = false;   // the last frame showed a raster not made for its size
+    uint64_t jobsSeen_ = 0;   // finished rasterizing jobs when it was drawn
 
     uint64_t framesDrawn_ = 0, presents_ = 0;
     int spritesDrawn_ = 0;

@@ -87,14 +87,17 @@ Rect TrimmedLocalRect(const Sprite& sprite, const Raster& raster) {
 SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) const {
     Vec2 natural = PixelSize();
     if (!renderer || width <= 0 || height <= 0 || natural.x <= 0 || natural.y <= 0) return {};
-    float fx = width / natural.x, fy = height / natural.y;
-    auto raster = image_->RasterFor(std::max(fx, fy));
+    // Made for the box itself, so that the next redraw finds it again for the same box.
+    auto raster = image_->Pick(image_->KeyForBox(width, height), ImageSource::Need::Now).raster;
     if (!raster || raster->Empty()) return {};
     SDL_Texture* texture = TextureCache::For(renderer).Get(raster);
     if (!texture) return {};
+    float fx = width / natural.x, fy = height / natural.y;
     float rs = raster->scale;
-    return {texture, Rect{raster->trimX / rs * fx, raster->trimY / rs * fy, raster->width / rs * fx,
-                          raster->height / rs * fy}};
+    return {texture,
+            Rect{raster->trimX / rs * fx, raster->trimY / rs * fy, raster->width / rs * fx,
+                 raster->height / rs * fy},
+            raster->width, raster->height};
 }
 
 bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx,

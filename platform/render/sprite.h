@@ -26,6 +26,7 @@ using SpritePtr = std::shared_ptr<Sprite>;
 struct SpriteTexture {
     SDL_Texture* texture = nullptr;  // null when the image cannot be decoded or is empty
     Rect placement;
+    int width = 0, height = 0;  // the texture's pixels: drawn at this size the copy is 1:1
 };
 
 class Sprite {

@@ -104,7 +104,7 @@ void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
               box.y + box.h - (tex.placement.y + tex.placement.h) * uy, tex.placement.w * ux,
               tex.placement.h * uy};
     corners(part, quad);
-    detail::DrawUiQuad(paint.target->sdl, tex.texture, quad, tint);
+    detail::DrawUiQuad(paint.target->sdl, tex.texture, quad, tint, tex.width, tex.height);
 }
 
 namespace detail {

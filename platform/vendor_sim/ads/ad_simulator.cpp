@@ -45,6 +45,7 @@ AdSimulator::AdSimulator(Engine& engine, SimulatorSettings settings)
 AdSimulator::~AdSimulator() {
     // The renderer and input are freed with the engine alongside this module, possibly first,
     // so neither is touched here.
+    for (auto& [key, line] : lines_) SDL_FreeSurface(line);
     for (auto& [size, font] : fonts_) TTF_CloseFont(font);
     if (ttfStarted_) TTF_Quit();
 }
@@ -435,8 +436,23 @@ void AdSimulator::DrawText(DrawContext& c, const std::string& text, Vec2 centre,
     int pixels = std::max(6, static_cast<int>(std::lround(size * c.factor)));
     TTF_Font* font = Font(pixels);
     if (!font) return;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{r, g, b, 255});
-    if (!surface) return;
+    std::string key = std::to_string(pixels) + ' ' + std::to_string(r) + ' ' +
+                      std::to_string(g) + ' ' + std::to_string(b) + ' ' + text;
+    SDL_Surface*& surface = lines_[key];
+    if (!surface) {
+        if (lines_.size() > 64) {  // a countdown makes new lines; keep only the recent ones
+            for (auto& [k, line] : lines_)
+                if (line) SDL_FreeSurface(line);
+            lines_.clear();
+            DrawText(c, text, centre, size, r, g, b);
+            return;
+        }
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{r, g, b, 255});
+        if (!surface) {
+            lines_.erase(key);
+            return;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(c.sdl, surface);
     if (texture) {
         Vec2 at = c.ToTarget(centre);
@@ -445,7 +461,6 @@ void AdSimulator::DrawText(DrawContext& c, const std::string& text, Vec2 centre,
         SDL_RenderCopyF(c.sdl, texture, nullptr, &dst);
         SDL_DestroyTexture(texture);
     }
-    SDL_FreeSurface(surface);
 }
 
 void AdSimulator::DrawOverlay(DrawContext& c) {

@@ -145,6 +145,8 @@ class AdSimulator : public EngineModule, public OverlayDrawer, public Lifetime {
     bool ttfStarted_ = false;
     bool fontMissing_ = false;
     std::map<int, TTF_Font*> fonts_;
+    // Rendered lines by text, size and colour: shaping a line costs milliseconds every frame.
+    std::map<std::string, SDL_Surface*> lines_;
 };
 
 }  // namespace platform::ads

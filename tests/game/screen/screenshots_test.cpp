@@ -144,6 +144,7 @@ class ScreenshotsTest : public ::testing::Test {
         engine.reset();
         Quarn::Audio::Settings::Unload();
         EngineConfig c;
+        c.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         c.contentDir = (dir / "content").string();
         if (run.dataDir) c.dataDir = (dir / "data").string();
         c.fixedDeltaTime = 0.1;
@@ -482,6 +483,7 @@ TEST_F(ScreenshotsTest, CheckNamesWhatTheScreenshotCodeAndTheExitButtonNeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
         EngineConfig config;
+        config.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         config.contentDir = (dir / "content").string();
         engine = std::make_unique<Engine>(config);
         const std::string path = (dir / "content/check.json").string();

@@ -1,6 +1,9 @@
 // Pictures of small scenes, checked by the colours at chosen pixels. The screen is 200x200 and
 // the camera's orthographic size 1 unless a test says otherwise: 100 screen pixels a world
 // unit, the world origin at pixel (100, 100) (pictures have their origin top left).
+#include <array>
+#include <numeric>
+
 #include "render_fixture.h"
 
 namespace render_test {
@@ -174,66 +177,152 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{{0.5f, 0}, 1, 100, 100, false},
                       ViewCase{{0, -0.5f}, 1, 100, 50, true}));
 
-// Zooming in asks for a bigger raster of an SVG, so it stays sharp; the picture grows with it.
-TEST_F(DrawTest, SvgIsRasterizedAtTheSizeItIsDrawn) {
+// Every zoom is drawn from a raster made for exactly its size and copied 1:1: the square's
+// edges fall on whole pixels with no blended column, wherever the zoom rests.
+TEST_F(DrawTest, EachZoomIsDrawnFromARasterOfItsExactSize) {
     Camera* camera = AddCamera("Main Camera", 1);
     SpriteRenderer* r = AddSprite("S", WriteSquareSvg("art/sq.svg", 50, "red"));
     ImageSource& image = r->GetSprite()->Source();
-    Step();
-    ASSERT_EQ(image.Rasters().size(), 1u);
-    EXPECT_EQ(image.Rasters()[0]->fullWidth, 50);
-    EXPECT_TRUE(SameColor(At(124, 100), kRed));
-    EXPECT_TRUE(SameColor(At(126, 100), kBlue));
-
-    camera->SetOrthographicSize(0.5f);
-    Step();
-    ASSERT_EQ(image.Rasters().size(), 2u);
-    EXPECT_EQ(image.Rasters()[1]->fullWidth, 100);
-    EXPECT_TRUE(SameColor(At(149, 100), kRed));
-    EXPECT_TRUE(SameColor(At(151, 100), kBlue));
-
-    // A slightly smaller view than the first reuses its raster rather than making a third.
-    camera->SetOrthographicSize(0.9f);
-    Step();
-    EXPECT_EQ(image.Rasters().size(), 2u);
-
+    for (float ortho : {1.f, 0.37f, 0.8f, 0.61f}) {
+        camera->SetOrthographicSize(ortho);
+        Step();
+        auto raster = image.Rasters().back();
+        int w = raster->fullWidth;
+        EXPECT_NEAR(w, 50 / ortho, 50 / ortho * 0.004 + 1) << ortho;
+        EXPECT_EQ(raster->width, w) << ortho;
+        int left = static_cast<int>(std::lround(100 - 25 / ortho));
+        for (int x : {left, left + w - 1}) EXPECT_TRUE(SameColor(At(x, 100), kRed)) << ortho;
+        for (int x : {left - 1, left + w}) EXPECT_TRUE(SameColor(At(x, 100), kBlue)) << ortho;
+    }
     // The object's own scale counts the same as the camera's zoom.
     camera->SetOrthographicSize(1);
     r->Object().SetLocalScale({4, 4, 1});
     Step();
-    ASSERT_EQ(image.Rasters().size(), 3u);
-    EXPECT_EQ(image.Rasters()[2]->fullWidth, 200);
+    EXPECT_EQ(image.Rasters().back()->fullWidth, 200);
 }
 
-// While the zoom moves, a bigger raster stands in; once it rests, the next frame is drawn from a
-// raster made for the size, and then nothing more is drawn until something changes.
-TEST_F(DrawTest, ARestingZoomGetsARasterOfItsOwnSize) {
-    Camera* camera = AddCamera("Main Camera", 0.5f);
-    SpriteRenderer* r = AddSprite("S", WriteSquareSvg("art/sq.svg", 50, "red"));
+// Zoomed so that the picture overflows the screen, its raster covers the part on screen and
+// no more (up to a step of the exact-cut lattice), and it still draws where it should.
+TEST_F(DrawTest, AZoomedLayerIsCutToTheScreen) {
+    Camera* camera = AddCamera("Main Camera", 1);
+    std::string path = WriteFile(
+        "art/big.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>"
+        "<rect width='400' height='400' fill='#00ff00'/><rect x='190' y='190' width='20' "
+        "height='20' fill='#ff0000'/></svg>");
+    SpriteRenderer* r = AddSprite("S", path);
     ImageSource& image = r->GetSprite()->Source();
+    camera->SetOrthographicSize(0.37f);  // 270 px a unit: the picture is about 1081 px wide
     Step();
-    // Zoomed in, an SVG is first measured at its own size, then drawn at the zoom's.
-    size_t kept = image.Rasters().size();
-    ASSERT_GE(kept, 1u);
-    EXPECT_EQ(image.Rasters().back()->fullWidth, 100);
+    auto raster = image.Rasters().back();
+    int w = raster->fullWidth;
+    ASSERT_NEAR(w, 400 / 0.37, 5);
+    int origin = static_cast<int>(std::lround(100 - 200 / 0.37f));
+    int step = w / std::gcd(w, 400);
+    EXPECT_LE(raster->key.x0, -origin);
+    EXPECT_GE(raster->key.x1, 200 - origin);
+    EXPECT_LE(raster->key.x1 - raster->key.x0, 200 + 2 * step);
+    EXPECT_LE(raster->key.y1 - raster->key.y0, 200 + 2 * step);
+    EXPECT_LE(raster->width, 200 + 2 * step);
+    EXPECT_LE(raster->height, 200 + 2 * step);
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+    EXPECT_TRUE(SameColor(At(60, 100), kGreen));
+    EXPECT_TRUE(SameColor(At(0, 0), kGreen));
+    EXPECT_TRUE(SameColor(At(199, 199), kGreen));
+}
 
-    // A glide out: each frame a new size, each served by the 100 px raster.
-    for (float ortho : {0.6f, 0.7f, 0.8f}) {
+// Without waiting, a new zoom first shows the raster the image has, scaled, and then the sharp
+// one, placed exactly as a frame that waited for it draws it.
+TEST_F(DrawTest, SharpRasterReplacesTheStandInAtTheSamePlace) {
+    engine_->SetWaitForSharpRasters(false);
+    Camera* camera = AddCamera("Main Camera", 1);
+    std::string path = WriteFile(
+        "art/face.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+        "<circle cx='60' cy='60' r='40' fill='#f0c090' stroke='#604020' stroke-width='3'/>"
+        "<circle cx='45' cy='52' r='6' fill='#203040'/><circle cx='75' cy='52' r='6' "
+        "fill='#203040'/><path d='M40 78 Q60 95 80 78' fill='none' stroke='#a02030' "
+        "stroke-width='4'/></svg>");
+    AddSprite("Face", path, {0.13f, -0.07f, 0});
+    Step();  // nothing to stand in yet: the first frame waits for its raster
+    EXPECT_FALSE(renderer_->ShowsStandIns());
+
+    camera->SetOrthographicSize(0.43f);
+    Step();
+    ASSERT_TRUE(renderer_->ShowsStandIns());
+    SurfacePtr standIn = renderer_->Capture();
+    for (int i = 0; i < 2000 && renderer_->ShowsStandIns(); ++i) {
+        SDL_Delay(1);
+        Step();
+    }
+    ASSERT_FALSE(renderer_->ShowsStandIns()) << "the sharp raster never came";
+    SurfacePtr sharp = renderer_->Capture();
+
+    // The same view drawn afresh, waiting for its rasters.
+    engine_->SetWaitForSharpRasters(true);
+    ImageSource::BeginDrawPass();
+    ImageSource::SetBudget(0);
+    ImageSource::SetBudget(size_t(64) << 20);
+    renderer_->RequestRedraw();
+    Step();
+    SurfacePtr direct = renderer_->Capture();
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            SDL_Color a = PixelOf(sharp.get(), x, y), b = PixelOf(direct.get(), x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differ, 0);
+    // The stand-in is the same picture, softer: its outline (where it is more picture than
+    // background) sits where the sharp one's does.
+    auto outline = [](SDL_Surface* s) {
+        int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (SDL_Color c = PixelOf(s, x, y); c.r + c.g + (255 - c.b) > 382)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                    y1 = std::max(y1, y);
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    auto a = outline(standIn.get()), b = outline(direct.get());
+    ASSERT_GE(b[2], 0);
+    for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(a[i] - b[i]), 1) << "side " << i;
+}
+
+// All rasters together stay within the byte budget; what goes is what was drawn longest ago,
+// never a raster the frame shows.
+TEST_F(DrawTest, RastersStayWithinTheBudget) {
+    Camera* camera = AddCamera("Main Camera", 1);
+    std::vector<SpriteRenderer*> layers;
+    for (int i = 0; i < 4; ++i)
+        layers.push_back(AddSprite("L" + std::to_string(i),
+                                   WriteSquareSvg("art/l" + std::to_string(i) + ".svg", 60, "red"),
+                                   {-0.6f + 0.4f * i, 0, 0}));
+    Step();
+    size_t oneView = ImageSource::KeptBytes();
+    ASSERT_GT(oneView, 0u);
+    // Room for about three views of these layers, zooming out (each view smaller than the
+    // first).
+    ImageSource::SetBudget(oneView * 3);
+    const float views[] = {1.1f, 1.2f, 1.3f, 1.4f, 1.5f};
+    for (float ortho : views) {
         camera->SetOrthographicSize(ortho);
         Step();
-        EXPECT_EQ(image.Rasters().size(), kept) << ortho;
+        EXPECT_LE(ImageSource::KeptBytes(), ImageSource::Budget()) << ortho;
+        for (SpriteRenderer* l : layers) {
+            RasterKey want = l->GetSprite()->Source().KeyFor(1 / ortho);
+            EXPECT_TRUE(l->GetSprite()->Source().Pick(want, ImageSource::Need::Look).sharp)
+                << "the shown raster stays, at " << ortho;
+        }
     }
-    int drawn = renderer_->FramesDrawn();
-    Step();  // nothing changed, but the last frame showed a stand-in
-    EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1);
-    ASSERT_EQ(image.Rasters().size(), kept + 1);
-    EXPECT_EQ(image.Rasters().back()->fullWidth, 63);  // 50 px at 1 / 0.8
-    EXPECT_TRUE(SameColor(At(131, 100), kRed));
-    EXPECT_TRUE(SameColor(At(133, 100), kBlue));
-    Step();
-    Step();
-    EXPECT_EQ(renderer_->FramesDrawn(), drawn + 1) << "settled: no more frames";
-    EXPECT_EQ(image.Rasters().size(), kept + 1);
+    // The newest views are kept; the oldest went first.
+    auto rasters = layers[0]->GetSprite()->Source().Rasters();
+    ASSERT_GE(rasters.size(), 2u);
+    EXPECT_LT(rasters.size(), 6u);
+    EXPECT_NEAR(rasters.front()->scale, 1 / views[5 - rasters.size()], 0.01);
+    for (size_t i = 1; i < rasters.size(); ++i)
+        EXPECT_LT(rasters[i]->scale, rasters[i - 1]->scale) << "kept in the order drawn";
+    ImageSource::SetBudget(size_t(64) << 20);
 }
 
 TEST_F(DrawTest, BackgroundMaterialCoversTheViewKeepingItsAspect) {

@@ -1,10 +1,13 @@
 #include "platform/render/image_source.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/sprite.h"
+#include "platform/storage/paths.h"
 #include "render_fixture.h"
 
 namespace render_test {
@@ -50,6 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         SvgSizeCase{"<svg\n  width='1in'\n  height='72pt'>", Vec2{96, 96}},
         SvgSizeCase{"<svg width='0' height='0' viewBox='0 0 12 24'>", Vec2{12, 24}},
         SvgSizeCase{"<svg width='50%' height='50%' viewBox='0 0 10 10'>", std::nullopt},
+        // A nested root sets the size again for the rasterizer; the last one wins.
+        SvgSizeCase{"<svg width='40' height='40'><svg width='64' height='32'></svg>",
+                    Vec2{64, 32}},
+        SvgSizeCase{"<svg width='40' height='40'><g><svg viewBox='0 0 10 30' height='90'>"
+                    "</svg></g>",
+                    Vec2{40, 90}},
+        // A comment ends at its first '>' for the rasterizer: the <svg> after it is the root.
+        SvgSizeCase{"<!-- a > <svg width='12' height='34'> --><svg viewBox='0 0 50 60'>",
+                    Vec2{12, 34}},
         SvgSizeCase{"<svg>", std::nullopt}));
 
 class ImageSourceTest : public RenderFixture {};
@@ -84,36 +96,25 @@ TEST_F(ImageSourceTest, FullyTransparentImageHasNoPixels) {
     EXPECT_EQ(image->NaturalSize(), (Vec2{16, 16}));
 }
 
-TEST_F(ImageSourceTest, SvgIsRasterizedPerSizeBucket) {
-    std::string path =
-        WriteFile("art/dot.svg",
-                  "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
-                  "<rect x='25' y='0' width='50' height='50' fill='#00ff00'/></svg>");
-    auto image = ImageSource::Get(path, "art/dot.svg");
-    auto base = image->RasterFor(1.f);
-    ASSERT_TRUE(base);
-    EXPECT_EQ(base->fullWidth, 100);
-    EXPECT_EQ(base->trimX, 25);
-    EXPECT_EQ(base->width, 50);
-
-    struct Step {
-        float scale;
-        bool reusesBase;
-        int expectedTrimmedWidth;
-    };
-    // A little larger or up to half smaller reuses it; 25 % larger or far smaller does not.
-    for (Step s : {Step{1.2f, true, 50}, Step{0.6f, true, 50}, Step{2.f, false, 100},
-                   Step{0.3f, false, 15}}) {
-        auto r = image->RasterFor(s.scale);
-        ASSERT_TRUE(r) << s.scale;
-        EXPECT_EQ(r == base, s.reusesBase) << "scale " << s.scale;
-        EXPECT_NEAR(r->width, s.expectedTrimmedWidth, 1) << "scale " << s.scale;
-        EXPECT_NEAR(r->trimX, 25 * r->scale, 1) << "placement at scale " << s.scale;
+// An icon box asks for its exact size; the raster made for it must be found again at the next
+// redraw rather than made anew (the rasterizer fits the picture inside the box, so the raster
+// can come out a little smaller than the box).
+TEST_F(ImageSourceTest, IconBoxFindsItsRasterAgain) {
+    Start();
+    auto sprite = Sprite::FromFile(
+        WriteFile("art/icon.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='720' "
+                                  "height='1280'><rect x='10' y='10' width='700' height='1260' "
+                                  "fill='#00ff00'/></svg>"),
+        "art/icon.svg");
+    for (auto [w, h] : {std::pair{119, 211}, std::pair{118, 211}, std::pair{40, 71}}) {
+        SpriteTexture first = sprite->TextureAt(renderer_->Sdl(), w, h);
+        ASSERT_NE(first.texture, nullptr);
+        size_t kept = sprite->Source().Rasters().size();
+        for (int redraw = 0; redraw < 3; ++redraw)
+            EXPECT_EQ(sprite->TextureAt(renderer_->Sdl(), w, h).texture, first.texture)
+                << w << "x" << h;
+        EXPECT_EQ(sprite->Source().Rasters().size(), kept) << w << "x" << h;
     }
-    // Asking again for a size seen before hits its bucket instead of rasterizing anew.
-    size_t kept = image->Rasters().size();
-    EXPECT_EQ(image->RasterFor(2.05f)->width, 100);
-    EXPECT_EQ(image->Rasters().size(), kept);
 }
 
 TEST_F(ImageSourceTest, UndecodableFileLogsOneErrorNamingIt) {
@@ -166,7 +167,7 @@ TEST_F(ImageSourceTest, TextureCacheFollowsRasterLifetime) {
     SDL_FreeSurface(surface);
 }
 
-// --- rasterizing only the opaque box when zoomed in --------------------------------------
+// --- cutting a raster to what shows ------------------------------------------------------
 
 // A small drawing on a 200x300 canvas: a user-space gradient, a stroke, a translucent fill.
 constexpr const char* kFace =
@@ -177,94 +178,8 @@ constexpr const char* kFace =
     "<path d='M60 130 C70 115 95 145 110 125' fill='none' stroke='#208040' stroke-width='3'/>"
     "<rect x='70' y='70' width='30' height='8' rx='3' fill='#f0c020' fill-opacity='0.6'/>";
 
-struct CropCase {
-    const char* name;
-    std::string svg;
-    bool cropped;  // false: the root or the content is one a new viewBox would change
-};
-
-void PrintTo(const CropCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 std::string Svg(const std::string& rootAttrs, const std::string& body) {
     return "<svg xmlns='http://www.w3.org/2000/svg' " + rootAttrs + ">" + body + "</svg>";
-}
-
-std::vector<CropCase> CropCases() {
-    const std::string face = kFace;
-    return {
-        {"ViewBox", Svg("width='200' height='300' viewBox='0 0 200 300'", face), true},
-        {"NoViewBox", Svg("width='200' height='300'", face), true},
-        {"OffsetViewBoxInOtherUnits",
-         Svg("width='200' height='300' viewBox='100 50 400 600'",
-             "<g transform='translate(100,50) scale(2)'>" + face + "</g>"),
-         true},
-        {"RootTransform",
-         Svg("width='200' height='300' viewBox='0 0 200 300' transform='translate(20,10) "
-             "rotate(10)'",
-             face),
-         true},
-        // Without preserveAspectRatio the rasterizer stretches the viewBox onto the canvas.
-        {"StretchedViewBox",
-         Svg("width='200' height='300' viewBox='0 0 100 100'",
-             "<g transform='scale(0.5 0.3333)'>" + face + "</g>"),
-         true},
-        {"AspectKeptWhereItMatches",
-         Svg("width='200' height='300' viewBox='0 0 400 600' preserveAspectRatio='xMidYMid meet'",
-             "<g transform='scale(2)'>" + face + "</g>"),
-         true},
-        {"ObjectBoxGradientInPercents",
-         Svg("width='200' height='300'",
-             "<linearGradient id='o' x1='0%' y1='0%' x2='0%' y2='100%'><stop offset='0%' "
-             "stop-color='#00ff00'/><stop offset='100%' stop-color='#ff00ff'/></linearGradient>"
-             "<rect x='50' y='60' width='40' height='50' fill='url(#o)'/>"),
-         true},
-        // The stroker grows a spike out of this cusp from about 1.5x on, far past the box the
-        // nominal raster shows: the 4x raster must be whole to keep it.
-        {"StrokeThatGrowsWhenZoomed",
-         Svg("width='200' height='300'",
-             "<path d='M52,148L168,148C168,148 168.2,150.3 167.5,146' fill='none' "
-             "stroke='#986684' stroke-width='6' stroke-linejoin='round'/>"),
-         false},
-        {"AspectKeptWhereItDiffers",
-         Svg("width='200' height='300' viewBox='0 0 200 200' preserveAspectRatio='xMidYMid meet'",
-             face),
-         false},
-        {"PercentLengths",
-         Svg("width='200' height='300' viewBox='0 0 200 300'",
-             face + "<rect x='30%' y='40%' width='10%' height='5%' fill='#8040c0'/>"),
-         false},
-        {"NestedSvg",
-         Svg("width='200' height='300'",
-             "<svg width='200' height='300' viewBox='0 0 200 300'>" + face + "</svg>"),
-         false},
-        {"UserSpaceGradientWithoutItsEnds",
-         Svg("width='200' height='300'",
-             "<linearGradient id='u' gradientUnits='userSpaceOnUse' x1='60'><stop offset='0' "
-             "stop-color='#ff0000'/><stop offset='1' stop-color='#0000ff'/></linearGradient>"
-             "<rect x='50' y='60' width='40' height='50' fill='url(#u)'/>"),
-         false},
-    };
-}
-
-// The largest channel difference between a raster (its trimmed part at its offset, clear
-// elsewhere) and a whole raster of the same size. Colour counts only where both are clearly
-// visible, since the colour of a faint edge pixel is mostly rounding.
-int MaxDifference(const Raster& r, SDL_Surface* whole) {
-    int worst = 0;
-    for (int y = 0; y < whole->h; ++y)
-        for (int x = 0; x < whole->w; ++x) {
-            SDL_Color want = PixelOf(whole, x, y);
-            int px = x - r.trimX, py = y - r.trimY;
-            bool inside = r.pixels && px >= 0 && py >= 0 && px < r.width && py < r.height;
-            SDL_Color got = inside ? PixelOf(r.pixels, px, py) : SDL_Color{0, 0, 0, 0};
-            worst = std::max(worst, std::abs(got.a - want.a));
-            if (got.a >= 128 && want.a >= 128)
-                worst = std::max({worst, std::abs(got.r - want.r), std::abs(got.g - want.g),
-                                  std::abs(got.b - want.b)});
-        }
-    return worst;
 }
 
 SDL_Surface* WholeRaster(const std::string& svg, int w, int h) {
@@ -277,89 +192,156 @@ SDL_Surface* WholeRaster(const std::string& svg, int w, int h) {
     return argb;
 }
 
-class ZoomedSvgTest : public RenderFixture, public ::testing::WithParamInterface<CropCase> {};
+struct CutCase {
+    const char* name;
+    std::string svg;
+    float scale;
+    Rect part;  // what shows, as shares of the whole raster (top-left origin)
+    bool cut;   // false: a picture a new viewBox could change in more than the region
+};
 
-// At 4x the picture must be the whole 4x raster's, pixel for pixel within antialiasing, while
-// a croppable file decodes only its box and any other file is decoded whole.
-TEST_P(ZoomedSvgTest, MatchesTheWholeRaster) {
-    const CropCase& c = GetParam();
-    auto image = ImageSource::Get(WriteFile("art/zoom.svg", c.svg), "art/zoom.svg");
-    auto raster = image->RasterFor(4.f);
-    ASSERT_TRUE(raster);
-    ASSERT_FALSE(raster->Empty());
-    EXPECT_EQ(raster->scale, 4.f);
-    SDL_Surface* whole = WholeRaster(c.svg, 800, 1200);
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name << " at " << c.scale;
+}
+
+std::string ReadArt(const std::string& rel) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(std::string(DRESSUP_SOURCE_DIR) + "/content/art/" + rel, text))
+        << rel;
+    return text;
+}
+
+std::vector<CutCase> CutCases() {
+    const std::string face = kFace;
+    // An edge on the rasterizer's sampling grid: a cut whose origin is not a whole number of
+    // user units moves it (at 2.3 and 3.7; at 2 and 4 any origin happens to be exact).
+    const std::string star = Svg("width='200' height='200'",
+                                 "<path d='M100 15 L150 175 L120 175 Z' fill='#102030'/>");
+    // Too thin to show at the nominal size, beside a larger shape: visible only when zoomed.
+    const std::string thin = Svg("width='200' height='200'",
+                                 "<rect x='20' y='20' width='30' height='30' fill='#3050f0'/>"
+                                 "<rect x='80' y='80.31' width='10' height='0.18' fill='#000'/>");
+    const std::string thinAlone =
+        Svg("width='200' height='200'", "<rect x='80' y='80.31' width='10' height='0.18'/>");
+    const Rect middle{0.2f, 0.25f, 0.55f, 0.5f};
+    std::vector<CutCase> cases;
+    for (float s : {2.3f, 3.7f}) {
+        cases.push_back({"EdgeOnTheGrid", star, s, middle, true});
+        cases.push_back({"ThinBesideLarger", thin, s, {0.05f, 0.05f, 0.5f, 0.5f}, true});
+        cases.push_back({"ThinAlone", thinAlone, s, {0.3f, 0.3f, 0.3f, 0.3f}, true});
+        cases.push_back({"Face", Svg("width='200' height='300' viewBox='0 0 200 300'", face), s,
+                         {0.3f, 0.2f, 0.3f, 0.25f}, true});
+        cases.push_back(
+            {"OffsetViewBox",
+             Svg("width='200' height='300' viewBox='-40 10 200 300'",
+                 "<g transform='translate(-40,10)'>" + face + "</g>"),
+             s, {0.3f, 0.2f, 0.3f, 0.25f}, true});
+        cases.push_back({"NestedRoot",
+                         Svg("width='200' height='300'",
+                             "<svg width='200' height='300' viewBox='0 0 200 300'>" + face +
+                                 "</svg>"),
+                         s, middle, false});
+        cases.push_back({"StretchedViewBox",
+                         Svg("width='200' height='300' viewBox='0 0 100 100'",
+                             "<g transform='scale(0.5 0.3333)'>" + face + "</g>"),
+                         s, middle, false});
+        // Our own art: the face close-up of the eyes and of the room.
+        cases.push_back({"EyesArt", ReadArt("items/eyes/eyes_almond_eyes.svg"), s,
+                         {0.35f, 0.12f, 0.3f, 0.12f}, true});
+        cases.push_back({"SkyArt", ReadArt("sky/sky_day.svg"), s,
+                         {0.25f, 0.1f, 0.4f, 0.35f}, true});
+    }
+    return cases;
+}
+
+class CutTest : public RenderFixture, public ::testing::WithParamInterface<CutCase> {};
+
+// A cut raster holds exactly the whole raster's pixels over its region: same colour, same
+// alpha, every pixel, at scales that are not whole numbers.
+TEST_P(CutTest, HoldsTheWholeRastersPixels) {
+    const CutCase& c = GetParam();
+    auto image = ImageSource::Get(WriteFile("art/cut.svg", c.svg), "art/cut.svg");
+    RasterKey key = image->KeyFor(c.scale);
+    ASSERT_GT(key.width, 0);
+    EXPECT_NEAR(image->ScaleOf(key), c.scale, c.scale * 0.004f) << "the size strays too far";
+    SDL_Surface* whole = WholeRaster(c.svg, key.width, key.height);
     ASSERT_NE(whole, nullptr) << IMG_GetError();
+    int vx0 = static_cast<int>(c.part.x * whole->w), vy0 = static_cast<int>(c.part.y * whole->h);
+    int vx1 = static_cast<int>((c.part.x + c.part.w) * whole->w);
+    int vy1 = static_cast<int>((c.part.y + c.part.h) * whole->h);
+    image->Cut(key, vx0, vy0, vx1, vy1);
+    auto raster = image->Pick(key, ImageSource::Need::Now).raster;
+    ASSERT_TRUE(raster);
     EXPECT_EQ(raster->fullWidth, whole->w);
     EXPECT_EQ(raster->fullHeight, whole->h);
-    EXPECT_LE(MaxDifference(*raster, whole), 6);
-    int decoded = raster->decodedWidth * raster->decodedHeight;
-    if (c.cropped)
-        EXPECT_LT(decoded, whole->w * whole->h / 8)
-            << raster->decodedWidth << "x" << raster->decodedHeight;
-    else
-        EXPECT_EQ(decoded, whole->w * whole->h);
+    // It covers what shows...
+    EXPECT_LE(key.x0, vx0);
+    EXPECT_LE(key.y0, vy0);
+    EXPECT_GE(key.x1, vx1);
+    EXPECT_GE(key.y1, vy1);
+    if (c.cut) {
+        // ...and not much more: a step of the exact-cut lattice on each side at most.
+        int step = key.width / std::gcd(key.width, static_cast<int>(image->NaturalSize()->x));
+        EXPECT_LE(key.x1 - key.x0, vx1 - vx0 + 2 * step);
+        EXPECT_LE(key.y1 - key.y0, vy1 - vy0 + 2 * step);
+        EXPECT_LT((key.x1 - key.x0) * (key.y1 - key.y0), whole->w * whole->h / 2);
+    } else {
+        EXPECT_EQ(raster->decodedWidth * raster->decodedHeight, whole->w * whole->h);
+    }
+    int wrong = 0, visible = 0, worstAlpha = 0, worstColour = 0;
+    for (int y = std::max(0, key.y0); y < std::min(whole->h, key.y1); ++y)
+        for (int x = std::max(0, key.x0); x < std::min(whole->w, key.x1); ++x) {
+            SDL_Color want = PixelOf(whole, x, y);
+            int px = x - raster->trimX, py = y - raster->trimY;
+            bool inside = raster->pixels && px >= 0 && py >= 0 && px < raster->width &&
+                          py < raster->height;
+            SDL_Color got = inside ? PixelOf(raster->pixels, px, py) : SDL_Color{0, 0, 0, 0};
+            if (want.a) ++visible;
+            worstAlpha = std::max(worstAlpha, std::abs(got.a - want.a));
+            if (want.a)
+                worstColour = std::max({worstColour, std::abs(got.r - want.r),
+                                        std::abs(got.g - want.g), std::abs(got.b - want.b)});
+            if (got.a != want.a || (want.a && (got.r != want.r || got.g != want.g ||
+                                               got.b != want.b)))
+                ++wrong;
+        }
     SDL_FreeSurface(whole);
-    // The box came from the nominal raster, and the placement in source pixels agrees with it.
-    auto box = image->OpaqueRect();
-    ASSERT_TRUE(box);
-    EXPECT_NEAR(raster->trimX / raster->scale, box->x, 1.f);
-    EXPECT_NEAR(raster->trimY / raster->scale, box->y, 1.f);
+    EXPECT_GT(visible, 0) << "the region shows nothing: the case tests nothing";
+    EXPECT_EQ(wrong, 0) << "alpha off by up to " << worstAlpha << ", colour by up to "
+                        << worstColour;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roots, ZoomedSvgTest, ::testing::ValuesIn(CropCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, CutTest, ::testing::ValuesIn(CutCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.name) +
+                                    (info.param.scale < 3 ? "_2_3" : "_3_7");
+                         });
 
-TEST_F(ImageSourceTest, ZoomingAnEmptySvgDecodesNothing) {
-    auto image = ImageSource::Get(
-        WriteFile("art/none.svg", Svg("width='200' height='300'", "<g fill='red'></g>")),
-        "art/none.svg");
-    auto raster = image->RasterFor(4.f);
-    ASSERT_TRUE(raster);
-    EXPECT_TRUE(raster->Empty());
-    EXPECT_EQ(raster->fullWidth, 800);
-    EXPECT_EQ(raster->decodedWidth, 0);
-    EXPECT_EQ(image->OpaqueRect(), Rect{});
-}
-
-// Once a zoomed raster shows the picture reaching past its nominal box, larger sizes decode
-// the widened box: cropped again, and still holding the part that grew.
-TEST_F(ImageSourceTest, BoxWidenedByAZoomedStrokeServesLargerSizes) {
-    std::string svg = Svg("width='200' height='300'",
-                          "<path d='M52,148L168,148C168,148 168.2,150.3 167.5,146' fill='none' "
-                          "stroke='#986684' stroke-width='6' stroke-linejoin='round'/>");
-    auto image = ImageSource::Get(WriteFile("art/cusp.svg", svg), "art/cusp.svg");
-    auto at4 = image->RasterFor(4.f);
-    ASSERT_TRUE(at4);
-    ASSERT_EQ(at4->decodedWidth, at4->fullWidth);  // decoded whole: the spike left the box
-    auto at8 = image->RasterFor(8.f);
-    ASSERT_TRUE(at8);
-    EXPECT_LT(at8->decodedWidth * at8->decodedHeight, at8->fullWidth * at8->fullHeight / 4);
-    SDL_Surface* whole = WholeRaster(svg, 1600, 2400);
-    ASSERT_NE(whole, nullptr) << IMG_GetError();
-    EXPECT_LE(MaxDifference(*at8, whole), 6);
-    SDL_FreeSurface(whole);
-}
-
-// An extreme zoom is held to the side limit by the box, not the canvas: far sharper than a
-// whole 200x300 canvas could be (4096 / 300 is under 14x), and still placed exactly.
-TEST_F(ImageSourceTest, ExtremeZoomIsCappedByTheBoxSide) {
+// Zoomed far past what a whole raster could hold, the cut is still placed exactly.
+TEST_F(ImageSourceTest, ExtremeZoomCutsToWhatShows) {
     std::string svg =
-        Svg("width='200' height='300'", "<rect x='40' y='150' width='100' height='2' fill='red'/>");
+        Svg("width='200' height='300'", "<rect x='40' y='150' width='100' height='0.5' fill='red'/>");
     auto image = ImageSource::Get(WriteFile("art/line.svg", svg), "art/line.svg");
-    auto raster = image->RasterFor(1000.f);
+    RasterKey key = image->KeyFor(1000.f);
+    float s = image->ScaleOf(key);
+    EXPECT_NEAR(s, 1000.f, 3.f);
+    // A 720x1280 screen over the line's left end.
+    int x0 = static_cast<int>(40 * s) - 360, y0 = static_cast<int>(150.25 * s) - 640;
+    image->Cut(key, x0, y0, x0 + 720, y0 + 1280);
+    auto raster = image->Pick(key, ImageSource::Need::Now).raster;
     ASSERT_TRUE(raster);
     ASSERT_FALSE(raster->Empty());
-    EXPECT_LE(raster->decodedWidth, 4096);
-    EXPECT_LE(raster->decodedHeight, 4096);
-    EXPECT_GT(raster->scale, 30.f);
-    EXPECT_LT(raster->scale, 1000.f);
-    EXPECT_NEAR(raster->trimX / raster->scale, 40, 0.05);
-    EXPECT_NEAR(raster->trimY / raster->scale, 150, 0.05);
-    EXPECT_NEAR(raster->width / raster->scale, 100, 0.05);
-    EXPECT_TRUE(SameColor(PixelOf(raster->pixels, raster->width / 2, raster->height / 2), kRed));
-    // Asking again at the same zoom reuses it rather than rasterizing every frame.
-    EXPECT_EQ(image->RasterFor(1000.f), raster);
+    int step = key.width / std::gcd(key.width, 200);
+    EXPECT_LE(key.x1 - key.x0, 720 + 2 * step);
+    EXPECT_LE(key.y1 - key.y0, 1280 + 2 * step);
+    EXPECT_LE(double(raster->decodedWidth) * raster->decodedHeight, 6.0 * 1024 * 1024);
+    EXPECT_NEAR(raster->trimX / s, 40, 0.01);
+    EXPECT_NEAR(raster->trimY / s, 150, 0.01);
+    EXPECT_NEAR(raster->height / s, 0.5, 0.01);
+    EXPECT_TRUE(SameColor(PixelOf(raster->pixels, 10, raster->height / 2), kRed));
+    // Asked again for the same view, it is found rather than made again.
+    EXPECT_EQ(image->Pick(key, ImageSource::Need::Look).raster, raster);
+    EXPECT_TRUE(image->Pick(key, ImageSource::Need::Look).sharp);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ class RenderFixture : public ::testing::Test {
     // An engine over the content folder and a headless renderer of this screen size.
     void Start(int width = 200, int height = 200) {
         EngineConfig cfg;
+        cfg.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         cfg.contentDir = dir_;
         cfg.fixedDeltaTime = 1.0 / 60;
         engine_ = std::make_unique<Engine>(cfg);

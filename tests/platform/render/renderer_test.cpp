@@ -84,6 +84,7 @@ class WindowTest : public RenderFixture {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         RenderFixture::SetUp();
         EngineConfig cfg;
+        cfg.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         cfg.contentDir = dir_;
         cfg.fixedDeltaTime = 1.0 / 60;
         engine_ = std::make_unique<Engine>(cfg);

@@ -96,6 +96,7 @@ class UiFixture : public ::testing::Test {
                   "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                   "<rect width='100' height='100' fill='#00ff00'/></svg>");
         EngineConfig cfg;
+        cfg.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         cfg.contentDir = dir_;
         cfg.fixedDeltaTime = 1.0 / 60;
         engine_ = std::make_unique<Engine>(cfg);

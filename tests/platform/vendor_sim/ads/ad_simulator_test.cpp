@@ -42,6 +42,7 @@ class AdSimulatorTest : public ::testing::Test {
     // Frames of 0.25 s; input first when asked for, as the program installs it.
     AdSimulator& Start(SimulatorSettings s = Quick(), bool withInput = false) {
         EngineConfig c;
+        c.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         c.contentDir = dir_.string();
         c.fixedDeltaTime = 0.25;
         engine_ = std::make_unique<Engine>(c);

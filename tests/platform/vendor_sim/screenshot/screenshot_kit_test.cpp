@@ -62,6 +62,7 @@ class ScreenshotKitTest : public ::testing::Test {
         dir = pattern;
         fs::create_directories(dir / "pictures");
         EngineConfig c;
+        c.waitForSharpRasters = true;  // pictures are compared pixel for pixel
         c.contentDir = dir.string();
         c.fixedDeltaTime = 0.1;
         engine = std::make_unique<Engine>(c);
