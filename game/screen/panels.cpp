@@ -9,6 +9,7 @@
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/text.h"
 #include "platform/ui/visual.h"
 
 namespace Quarn::SlotDecorator {
@@ -177,6 +178,11 @@ void SlotDecorator::UpdateItemGroupBtnImage(int32_t itemGroupIndex) {
     // The tint stays as the template has it.
     const ItemGroup* group = viewedItemGroups[k].Get();
     icon->SetSprite(group ? group->icon : nullptr);
+    // A template with a "Label" text names the group under its icon, so groups whose icons
+    // look alike at phone size are told apart: the group's object name is its label.
+    if (UiText* label =
+            Velmora::SceneObjectUtil::FindComponentByName<UiText>(button, "Label"))
+        label->SetText(group ? group->Object().Name() : std::string());
 }
 
 void SlotDecorator::SelectItemGroup(int32_t groupIndex) {

@@ -422,9 +422,32 @@ def jacket(color, hem_y=606, lapel=None, sleeve=0.97, kind="denim", lining=None)
     return items
 
 
+# The half-width (from the centre line, outline included) that the widest skirt or dress skirt
+# reaches at each height, with a few px to spare: a long coat flares out at least this far, so
+# no skirt under it shows at its sides. Measured from the skirts' own art (test_coats.py).
+SKIRT_REACH = [(600, 90), (620, 106), (680, 132), (704, 140), (728, 148), (752, 158), (780, 160)]
+
+
+def skirt_reach(y):
+    """SKIRT_REACH at height y, straight between its points and flat beyond its ends."""
+    pts = SKIRT_REACH
+    if y <= pts[0][0]:
+        return 0.0
+    for (ya, wa), (yb, wb) in zip(pts, pts[1:]):
+        if y <= yb:
+            return wa + (wb - wa) * (y - ya) / (yb - ya)
+    return pts[-1][1]
+
+
 def coat(color, hem_y=830, kind="trench", accent=None):
-    """A coat; the trench opens below the belt, so it also has a back panel behind the legs."""
+    """A coat; the trench opens below the belt, so it also has a back panel behind the legs.
+    A coat long enough to reach over a skirt flares out over the widest one (SKIRT_REACH)."""
     e = 13
+    reach = skirt_reach if hem_y > 680 else None
+
+    def side(y, flare):
+        w = torso_w(y) + e + flare
+        return max(w, reach(y)) if reach else w
     items = []
     back = None
     if kind == "trench":
@@ -432,13 +455,13 @@ def coat(color, hem_y=830, kind="trench", accent=None):
         back = [piece(back_shape, shade_of(color, 0.22))]
         left = smooth(
             [(CX - torso_w(326) - e, 326, 1)]
-            + [(CX - torso_w(y) - e - 44 * ((y - 326) / (hem_y - 326)) ** 2, y) for y in range(350, hem_y, 24)]
-            + [(CX - torso_w(650) - e - 44, hem_y, 1), (CX - 40, hem_y, 1), (CX - 6, 600), (CX + 22, 560, 1), (CX + 24, 380), (CX + 10, 334, 1)]
+            + [(CX - side(y, 44 * ((y - 326) / (hem_y - 326)) ** 2), y) for y in range(350, hem_y, 24)]
+            + [(CX - max(torso_w(650) + e + 44, side(hem_y, 0)), hem_y, 1), (CX - 40, hem_y, 1), (CX - 6, 600), (CX + 22, 560, 1), (CX + 24, 380), (CX + 10, 334, 1)]
         )
         right = smooth(
             [(CX + torso_w(326) + e, 326, 1)]
-            + [(CX + torso_w(y) + e + 44 * ((y - 326) / (hem_y - 326)) ** 2, y) for y in range(350, hem_y, 24)]
-            + [(CX + torso_w(650) + e + 44, hem_y, 1), (CX + 40, hem_y, 1), (CX + 6, 600), (CX - 10, 560, 1), (CX - 10, 380), (CX - 10, 334, 1)]
+            + [(CX + side(y, 44 * ((y - 326) / (hem_y - 326)) ** 2), y) for y in range(350, hem_y, 24)]
+            + [(CX + max(torso_w(650) + e + 44, side(hem_y, 0)), hem_y, 1), (CX + 40, hem_y, 1), (CX + 6, 600), (CX - 10, 560, 1), (CX - 10, 380), (CX - 10, 334, 1)]
         )
         items.append(piece([right], color))
         items.append(piece([left], color))
@@ -449,7 +472,7 @@ def coat(color, hem_y=830, kind="trench", accent=None):
         items.append(piece(belt, shade_of(color, 0.15), line_of(color), 2.2))
         items.append(piece(rrect(CX - 14, 538, 28, 24, 4), "none", "#8a6a3a", 2.4))
     else:
-        body = torso_outline(326, hem_y, e, flare=34, top=NECKS["high"])
+        body = torso_outline(326, hem_y, e, flare=34, top=NECKS["high"], reach=reach)
         items.append(piece(body, color))
         if kind == "puffer":
             for y in range(400, hem_y - 10, 56):

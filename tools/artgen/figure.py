@@ -137,10 +137,11 @@ def leg_point(t):
     return _along(LEG, LEG_W, t)
 
 
-def torso_outline(y0, y1, ease=0.0, step=24, flare=0.0, hem=None, top=None):
+def torso_outline(y0, y1, ease=0.0, step=24, flare=0.0, hem=None, top=None, reach=None):
     """Closed outline of the torso between heights y0 and y1, widened by ease.
 
-    flare widens the lower end (grows with the square of the height fraction); hem and top,
+    flare widens the lower end (grows with the square of the height fraction); reach, a
+    function of y, is a half-width the outline never falls short of; hem and top,
     when given, are lists of (x offset from centre, y) points replacing the straight cut at
     that end, written for the viewer-left half from the side inward (mirrored for the right).
     """
@@ -149,11 +150,15 @@ def torso_outline(y0, y1, ease=0.0, step=24, flare=0.0, hem=None, top=None):
     while y + step < y1:
         y += step
         ys.append(y)
+    # A sample just above the end makes the curve hook out past a flared hem.
+    if reach and len(ys) > 1 and y1 - ys[-1] < step / 3:
+        ys.pop()
     ys.append(y1)
 
     def hw(y):
         f = (y - y0) / (y1 - y0) if y1 > y0 else 0
-        return torso_w(y) + ease + flare * f * f
+        w = torso_w(y) + ease + flare * f * f
+        return max(w, reach(y)) if reach else w
 
     side = [(CX - hw(y), y) for y in ys]
     last = len(side) - 1

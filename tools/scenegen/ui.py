@@ -200,7 +200,13 @@ def group_stub(content):
         rect(size=(GROUP_BUTTON, GROUP_BUTTON)),
         hit_image(SPRITES["btn_item_group"]),
         button(press(DECORATOR, "OnItemGroupBtnPressed", path)), TAP_SOUND,
-        children=[node("Icon", stretch(9, 9), image(hit=False, keep_aspect=True))],
+        # The icon first; under it the group's name, which the panel writes in (several face
+        # groups look alike as icons at phone size). The label may run past the button's art
+        # into the gap to the next one, never past its hit area.
+        children=[node("Icon", rect((0, 0), (1, 1), pos=(0, 8), size=(-28, -36)),
+                       image(hit=False, keep_aspect=True)),
+                  node("Label", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 3), size=(MIN_HIT, 20)),
+                       text("", 14))],
         active=False)
 
 

@@ -2,10 +2,12 @@
 // meets it on a phone: the unlock popup never leaves a dead end, every control takes a thumb's
 // press without its hit area overlapping another's, the panels follow the banner, and the
 // backdrop covers the view of every framing at three screen shapes.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,8 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/text.h"
 #include "platform/ui/visual.h"
 #include "platform/vendor_sim/ads/ad_simulator.h"
 
@@ -332,6 +336,34 @@ TEST_F(MainSceneUiTest, PageButtonsShowTheOpenPageAndArrowsTheirStripsEnds) {
     EXPECT_FALSE(left->Interactable()) << "at the start of the strip";
     bool more = decorator->itemsInSelectedGroup.size() > 5;
     EXPECT_EQ(right->Interactable(), more);
+}
+
+// Every group button names its group under the icon, so groups whose icons look alike at
+// phone size (the face groups) are told apart; each name fits the label's width.
+TEST_F(MainSceneUiTest, GroupButtonsCarryTheirGroupsNames) {
+    Start();
+    TTF_Font* font = platform::detail::UiFont(platform::UiText::DefaultFontPath(), 14);
+    ASSERT_NE(font, nullptr);
+    for (size_t list = 0; list < Pages(); ++list) {
+        decorator->ViewItemGroupList(static_cast<int32_t>(list));
+        Steps();
+        std::set<std::string> seen;
+        for (size_t g = 0; g < decorator->viewedItemGroups.size(); ++g) {
+            SceneObject* button = decorator->btnItemGroups[g].Get();
+            ASSERT_NE(button, nullptr);
+            SceneObject* labelObject = button->FindChild("Label");
+            ASSERT_NE(labelObject, nullptr) << button->Path();
+            auto* label = labelObject->GetComponent<platform::UiText>();
+            ASSERT_NE(label, nullptr);
+            const std::string name = decorator->viewedItemGroups[g]->Object().Name();
+            EXPECT_EQ(label->GetText(), name) << "page " << list << ", group " << g;
+            EXPECT_TRUE(seen.insert(label->GetText()).second) << "two groups read " << name;
+            ASSERT_FLOAT_EQ(label->FontSize(), 14);
+            int w = 0, h = 0;
+            ASSERT_EQ(TTF_SizeUTF8(font, name.c_str(), &w, &h), 0);
+            EXPECT_LE(w, labelObject->GetComponent<platform::UiRect>()->Width()) << name;
+        }
+    }
 }
 
 // The music and sound switches in the top bar take effect at once and are kept for the next
