@@ -110,8 +110,7 @@ bool Renderer::Open(std::string& error) {
     }
     textures_ = &TextureCache::For(sdl_);
     // Tap tests and replays ask where an object's sprite shows.
-    Engine& engine = engine_;
-    engine_.AddScreenRectProvider([&engine](const SceneObject& o) -> std::optional<Rect> {
+    engine_.AddScreenRectProvider([](const SceneObject& o) -> std::optional<Rect> {
         for (SpriteRenderer* r : o.GetComponents<SpriteRenderer>())
             if (auto rect = r->ScreenBounds()) return rect;
         return std::nullopt;
