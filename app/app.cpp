@@ -5,13 +5,17 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/registry.h"
-#include "platform/core/json_text.h"
+#include "game/framework/game_engine.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
+#include "platform/core/result.h"
 #include "platform/loop/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/services/services.h"
@@ -20,30 +24,19 @@
 
 namespace app {
 
+namespace {
+// The program's engine, bound for the game until after the engine is gone.
+struct BoundGame {
+    explicit BoundGame(const platform::EngineConfig& config) : engine(config) {
+        binding.emplace(engine);
+    }
+    std::optional<Velmora::GameEngineBinding> binding;
+    platform::Engine engine;
+};
+}  // namespace
+
 namespace fs = std::filesystem;
 using namespace platform;
-
-std::string Usage() {
-    return "usage: dressup [options]\n"
-           "  --scene FILE          scene to run (default: the game's main scene)\n"
-           "  --content DIR         content folder (default: beside the program, or the source tree's)\n"
-           "  --data-dir DIR        persistent data folder (default: the desktop's per-user data folder)\n"
-           "  --headless            no window: draw to an offscreen surface\n"
-           "  --size WxH            screen size in pixels (default 720x1280)\n"
-           "  --frames N            run N frames, then quit\n"
-           "  --dt SECONDS          fixed time step (default: real time; 1/60 when headless)\n"
-           "  --replay FILE         play input events from a JSON Lines file\n"
-           "  --record FILE         write this session's input events as JSON Lines\n"
-           "  --screenshot FILE     save a PNG of the last frame before quitting\n"
-           "  --log FILE            also write the log to FILE, one entry a line\n"
-           "  --check [SCENE]       load the scene, print every problem, do not run it\n"
-           "  --url-log FILE        record opened URLs in FILE instead of opening them\n"
-           "  --platform NAME       pretend to be linux, windows, macos, android or ios\n"
-           "  --ads FILE            settings of the simulated ad service\n"
-           "  --pictures-dir DIR    where gallery pictures go\n"
-           "  --tour FILE           play a scripted headless session and save its screenshots\n"
-           "  --help                this text\n";
-}
 
 namespace {
 
@@ -62,90 +55,133 @@ bool ParseDouble(const std::string& text, double& out) {
     }
 }
 
+bool ParseSize(AppOptions& o, const std::string& v, std::string& error) {
+    long w = 0, h = 0;
+    auto x = v.find('x');
+    if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+        !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
+        return error = "--size wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + v + "\"",
+               false;
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return true;
+}
+
+bool ParseFrames(AppOptions& o, const std::string& v, std::string& error) {
+    long n = 0;
+    if (!ParseNumber(v, n) || n < 1)
+        return error = "--frames wants a whole number of frames (1 or more), got \"" + v + "\"",
+               false;
+    o.frames = n;
+    return true;
+}
+
+bool ParseDt(AppOptions& o, const std::string& v, std::string& error) {
+    double d = 0;
+    if (!ParseDouble(v, d) || !(d > 0) || d > 10)
+        return error = "--dt wants a time step in seconds (above 0, at most 10), got \"" + v + "\"",
+               false;
+    o.dt = d;
+    return true;
+}
+
+bool ParsePlatform(AppOptions& o, const std::string& v, std::string& error) {
+    o.platform = v;
+    if (!Services::IsKnownPlatform(v))
+        return error = "--platform wants linux, windows, macos, android or ios, got \"" + v + "\"",
+               false;
+    return true;
+}
+
+// Every flag: its name, what it takes, where a plain text value goes or what checks and stores
+// it, and its line of the usage text (in this order; none: not listed).
+enum class Takes { Nothing, Value, SceneIfGiven };
+struct Flag {
+    std::string_view name;
+    Takes takes = Takes::Nothing;
+    std::string AppOptions::*text = nullptr;
+    bool (*apply)(AppOptions&, const std::string& value, std::string& error) = nullptr;
+    const char* usage = nullptr;
+};
+
+const Flag kFlags[] = {
+    {"--scene", Takes::Value, &AppOptions::scene, nullptr,
+     "  --scene FILE          scene to run (default: the game's main scene)\n"},
+    {"--content", Takes::Value, &AppOptions::content, nullptr,
+     "  --content DIR         content folder (default: beside the program, or the source "
+     "tree's)\n"},
+    {"--data-dir", Takes::Value, nullptr,
+     [](AppOptions& o, const std::string& v, std::string&) { return o.dataDir = v, true; },
+     "  --data-dir DIR        persistent data folder (default: the desktop's per-user data "
+     "folder)\n"},
+    {"--headless", Takes::Nothing, nullptr,
+     [](AppOptions& o, const std::string&, std::string&) { return o.headless = true; },
+     "  --headless            no window: draw to an offscreen surface\n"},
+    {"--size", Takes::Value, nullptr, ParseSize,
+     "  --size WxH            screen size in pixels (default 720x1280)\n"},
+    {"--frames", Takes::Value, nullptr, ParseFrames,
+     "  --frames N            run N frames, then quit\n"},
+    {"--dt", Takes::Value, nullptr, ParseDt,
+     "  --dt SECONDS          fixed time step (default: real time; 1/60 when headless)\n"},
+    {"--replay", Takes::Value, &AppOptions::replay, nullptr,
+     "  --replay FILE         play input events from a JSON Lines file\n"},
+    {"--record", Takes::Value, &AppOptions::record, nullptr,
+     "  --record FILE         write this session's input events as JSON Lines\n"},
+    {"--screenshot", Takes::Value, &AppOptions::screenshot, nullptr,
+     "  --screenshot FILE     save a PNG of the last frame before quitting\n"},
+    {"--log", Takes::Value, &AppOptions::log, nullptr,
+     "  --log FILE            also write the log to FILE, one entry a line\n"},
+    {"--check", Takes::SceneIfGiven, &AppOptions::scene,
+     [](AppOptions& o, const std::string&, std::string&) { return o.check = true; },
+     "  --check [SCENE]       load the scene, print every problem, do not run it\n"},
+    {"--url-log", Takes::Value, &AppOptions::urlLog, nullptr,
+     "  --url-log FILE        record opened URLs in FILE instead of opening them\n"},
+    {"--platform", Takes::Value, nullptr, ParsePlatform,
+     "  --platform NAME       pretend to be linux, windows, macos, android or ios\n"},
+    {"--ads", Takes::Value, &AppOptions::ads, nullptr,
+     "  --ads FILE            settings of the simulated ad service\n"},
+    {"--pictures-dir", Takes::Value, &AppOptions::picturesDir, nullptr,
+     "  --pictures-dir DIR    where gallery pictures go\n"},
+    {"--tour", Takes::Value, &AppOptions::tour, nullptr,
+     "  --tour FILE           play a scripted headless session and save its screenshots\n"},
+    {"--help", Takes::Nothing, nullptr,
+     [](AppOptions& o, const std::string&, std::string&) { return o.help = true; },
+     "  --help                this text\n"},
+    {"-h", Takes::Nothing, nullptr,
+     [](AppOptions& o, const std::string&, std::string&) { return o.help = true; }},
+};
+
 }  // namespace
 
-bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error) {
-    auto needValue = [&](int& i, std::string& value) {
-        if (i + 1 >= argc) {
-            error = std::string(argv[i]) + " needs a value";
-            return false;
-        }
-        value = argv[++i];
-        if (value.empty()) {
-            error = std::string(argv[i - 1]) + " needs a value";
-            return false;
-        }
-        return true;
-    };
+std::string Usage() {
+    std::string out = "usage: dressup [options]\n";
+    for (const Flag& f : kFlags)
+        if (f.usage) out += f.usage;
+    return out;
+}
+
+Result<AppOptions> ParseArgs(int argc, const char* const* argv) {
+    AppOptions out;
+    std::string error;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i], v;
-        if (a == "--help" || a == "-h") out.help = true;
-        else if (a == "--headless") out.headless = true;
-        else if (a == "--check") {
-            out.check = true;
-            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) out.scene = argv[++i];
-        } else if (a == "--scene") {
-            if (!needValue(i, out.scene)) return false;
-        } else if (a == "--content") {
-            if (!needValue(i, out.content)) return false;
-        } else if (a == "--data-dir") {
-            if (!needValue(i, v)) return false;
-            out.dataDir = v;
-        } else if (a == "--size") {
-            if (!needValue(i, v)) return false;
-            long w = 0, h = 0;
-            auto x = v.find('x');
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384) {
-                error = "--size wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + v + "\"";
-                return false;
-            }
-            out.width = static_cast<int>(w);
-            out.height = static_cast<int>(h);
-        } else if (a == "--frames") {
-            long n = 0;
-            if (!needValue(i, v)) return false;
-            if (!ParseNumber(v, n) || n < 1) {
-                error = "--frames wants a whole number of frames (1 or more), got \"" + v + "\"";
-                return false;
-            }
-            out.frames = n;
-        } else if (a == "--dt") {
-            double d = 0;
-            if (!needValue(i, v)) return false;
-            if (!ParseDouble(v, d) || !(d > 0) || d > 10) {
-                error = "--dt wants a time step in seconds (above 0, at most 10), got \"" + v + "\"";
-                return false;
-            }
-            out.dt = d;
-        } else if (a == "--replay") {
-            if (!needValue(i, out.replay)) return false;
-        } else if (a == "--record") {
-            if (!needValue(i, out.record)) return false;
-        } else if (a == "--screenshot") {
-            if (!needValue(i, out.screenshot)) return false;
-        } else if (a == "--log") {
-            if (!needValue(i, out.log)) return false;
-        } else if (a == "--url-log") {
-            if (!needValue(i, out.urlLog)) return false;
-        } else if (a == "--ads") {
-            if (!needValue(i, out.ads)) return false;
-        } else if (a == "--tour") {
-            if (!needValue(i, out.tour)) return false;
-        } else if (a == "--pictures-dir") {
-            if (!needValue(i, out.picturesDir)) return false;
-        } else if (a == "--platform") {
-            if (!needValue(i, out.platform)) return false;
-            if (!Services::IsKnownPlatform(out.platform)) {
-                error = "--platform wants linux, windows, macos, android or ios, got \"" + out.platform + "\"";
-                return false;
-            }
-        } else {
-            error = "unknown option \"" + a + "\"";
-            return false;
+        std::string a = argv[i];
+        const Flag* flag = nullptr;
+        for (const Flag& f : kFlags)
+            if (f.name == a) flag = &f;
+        if (!flag) return Fail("unknown option \"" + a + "\"");
+        std::string value;
+        bool given = false;
+        if (flag->takes == Takes::Value) {
+            if (i + 1 >= argc || !*argv[i + 1]) return Fail(a + " needs a value");
+            value = argv[++i], given = true;
+        } else if (flag->takes == Takes::SceneIfGiven && i + 1 < argc &&
+                   std::string(argv[i + 1]).rfind("--", 0) != 0) {
+            value = argv[++i], given = true;
         }
+        if (flag->text && given) out.*flag->text = value;
+        if (flag->apply && !flag->apply(out, value, error)) return Fail(error);
     }
-    return true;
+    return out;
 }
 
 namespace {
@@ -156,7 +192,8 @@ std::string FindContentDir(const AppOptions& o) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path p : {exe.parent_path() / "content", exe.parent_path() / "../share/dressup/content"})
+        for (fs::path p :
+             {exe.parent_path() / "content", exe.parent_path() / "../share/dressup/content"})
             if (fs::is_directory(p, ec)) return fs::weakly_canonical(p, ec).string();
     }
     return std::string(DRESSUP_SOURCE_DIR) + "/content";
@@ -179,44 +216,177 @@ std::string FindScene(const AppOptions& o, const std::string& content) {
 
 namespace {
 
-// A scripted session: {"scene": ..., "replay": ..., "frames": N, "screenshots": [{"frame": F, "name": "x.png"}]}
-// with paths relative to the content folder; screenshots go to a folder of their own.
+// A scripted session: {"scene": ..., "replay": ..., "frames": N, "screenshots": [{"frame": F,
+// "name": "x.png"}]} with paths relative to the content folder; screenshots go to a folder of their
+// own.
 struct Tour {
     std::string scene, replay;
     long frames = 0;
     std::vector<std::pair<long, std::string>> shots;
 };
 
-bool LoadTour(const std::string& path, const std::string& content, Tour& t, std::string& error) {
-    std::string text;
-    if (!ReadWholeFile(path, text, &error)) return false;
-    nlohmann::json j;
-    if (std::string why; !ParseJsonText(text, j, why))
-        return error = path + ": not a tour file: " + why, false;
-    // Whole numbers only: a float frame count beyond long's range cannot be converted.
-    auto whole = [](const nlohmann::json& v) {
-        if (!v.is_number_integer())
-            throw std::invalid_argument("frames must be whole numbers, got " + v.dump());
-        return v.get<long>();
+Result<Tour> LoadTour(const std::string& path, const std::string& content) {
+    std::string text, error;
+    if (!ReadWholeFile(path, text, &error)) return Fail(error);
+    JsonDoc doc;
+    if (Result<> parsed = doc.ParseFile(std::move(text)); !parsed)
+        return Fail(path + ": not a tour file: " + parsed.error());
+    JsonValue j = doc.Root();
+    auto bad = [&](const std::string& why) { return Fail(path + ": not a tour file: " + why); };
+    auto pathOf = [&](JsonValue v, std::string& out) {
+        if (!v.IsString()) return false;
+        out = (fs::path(content) / std::string(v.AsString())).string();
+        return true;
     };
-    try {
-        t.scene = (fs::path(content) / j.at("scene").get<std::string>()).string();
-        if (j.contains("replay")) t.replay = (fs::path(content) / j["replay"].get<std::string>()).string();
-        t.frames = whole(j.at("frames"));
-        for (auto& s : j.at("screenshots"))
-            t.shots.emplace_back(whole(s.at("frame")), s.at("name").get<std::string>());
-    } catch (const std::exception& e) {
-        error = path + ": not a tour file: " + e.what();
-        return false;
+    // Whole numbers only: a float frame count beyond long's range cannot be converted.
+    auto whole = [](JsonValue v, long& out) {
+        if (!v.IsInteger() || v.IsUnsigned() || v.AsInt64() < std::numeric_limits<long>::min() ||
+            v.AsInt64() > std::numeric_limits<long>::max())
+            return false;
+        out = static_cast<long>(v.AsInt64());
+        return true;
+    };
+    Tour t;
+    if (!j.IsObject())
+        return bad("expected an object with \"scene\", \"frames\" and \"screenshots\"");
+    if (!pathOf(j.Find("scene"), t.scene)) return bad("\"scene\" must be a scene file's path");
+    if (j.Contains("replay") && !pathOf(j.Find("replay"), t.replay))
+        return bad("\"replay\" must be a replay file's path");
+    if (!whole(j.Find("frames"), t.frames))
+        return bad("frames must be whole numbers, got " + j.Find("frames").Dump());
+    JsonValue shots = j.Find("screenshots");
+    if (!shots.IsArray())
+        return bad("\"screenshots\" must be a list of {\"frame\": F, \"name\": \"x.png\"}");
+    for (JsonValue s : shots) {
+        long frame = 0;
+        if (!whole(s.Find("frame"), frame))
+            return bad("frames must be whole numbers, got " + s.Find("frame").Dump());
+        JsonValue name = s.Find("name");
+        if (!name.IsString()) return bad("a screenshot's \"name\" must be a file name");
+        t.shots.emplace_back(frame, std::string(name.AsString()));
     }
-    if (t.frames < 1) return error = path + ": \"frames\" must be 1 or more", false;
-    return true;
+    if (t.frames < 1) return Fail(path + ": \"frames\" must be 1 or more");
+    return t;
 }
 
 bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+namespace {
+
+// The tour's scene, replay, length and time step, where the flags leave them open; a fresh data
+// folder beside its screenshots, unless one was given. False once it has said why not.
+bool ApplyTour(AppOptions& o, const std::string& content, Tour& tour, std::string& shotDir) {
+    std::string tourPath = fs::exists(o.tour) ? o.tour : (fs::path(content) / o.tour).string();
+    Result<Tour> loaded = LoadTour(tourPath, content);
+    if (!loaded) {
+        std::fprintf(stderr, "dressup: %s\n", loaded.error().c_str());
+        return false;
+    }
+    tour = std::move(loaded).value();
+    o.headless = true;
+    if (o.scene.empty()) o.scene = tour.scene;
+    if (o.replay.empty()) o.replay = tour.replay;
+    if (!o.frames) o.frames = tour.frames;
+    if (!o.dt) o.dt = 1.0 / 30.0;
+    char tmpl[] = "/tmp/dressup-tour-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        std::fprintf(stderr, "dressup: cannot make a folder for the tour's screenshots\n");
+        return false;
+    }
+    shotDir = tmpl;
+    if (!o.dataDir)
+        o.dataDir = shotDir + "/data";  // a first run, leaving the player's outfit alone
+    return true;
+}
+
+// --check: every problem of the scene printed once; 0 when there is none.
+int CheckOnly(const std::string& content, const std::string& scene) {
+    // Every problem is printed below, once; the log's own echo would repeat it.
+    Log::SetTerminalEnabled(false);
+    EngineConfig cfg;
+    cfg.contentDir = content;
+    Engine engine(cfg);
+    Velmora::GameEngineBinding bound(engine);
+    Result<> r = engine.CheckScene(scene);
+    for (auto& e : r.errors()) std::printf("%s\n", e.c_str());
+    std::vector<std::string> more = CheckSceneFurther(engine, scene, r.ok());
+    for (auto& e : more) std::printf("%s\n", e.c_str());
+    if (r.ok() && more.empty()) std::printf("%s: no problems found\n", scene.c_str());
+    return r.ok() && more.empty() ? 0 : 1;
+}
+
+EngineConfig ConfigFor(const AppOptions& o, const std::string& content,
+                       const ProductInfo& product) {
+    EngineConfig cfg;
+    cfg.contentDir = content;
+    cfg.dataDir = ResolveDataDir(o.dataDir, product);
+    cfg.platformName = o.platform;
+    cfg.urlLogPath = o.urlLog;
+    cfg.launchUrls = !o.headless && o.urlLog.empty();
+    if (o.dt)
+        cfg.fixedDeltaTime = *o.dt;
+    else if (o.headless)
+        cfg.fixedDeltaTime = 1.0 / 60.0;
+    // Headless runs repeat pixel for pixel; a window never waits for a sharp raster.
+    cfg.waitForSharpRasters = o.headless;
+    return cfg;
+}
+
+// Runs the scene until it quits (or for --frames), taking the tour's and the last frame's
+// screenshots; the exit status.
+int Play(const AppOptions& o, const std::string& content, const std::string& scene,
+         const Tour& tour, const std::string& shotDir) {
+    ProductInfo product = LoadProductInfo(content);
+    // Shared with the frame function: in a browser it outlives this call. The game's lookups
+    // find this engine for as long as it lives.
+    auto game = std::make_shared<BoundGame>(ConfigFor(o, content, product));
+    std::shared_ptr<Engine> enginePtr(game, &game->engine);
+    game.reset();
+    Engine& engine = *enginePtr;
+    if (Result<> setup = InstallPlatformModules(engine, o, product); !setup) {
+        Log::Error(setup.error());
+        return 1;
+    }
+    Result<> r = engine.LoadScene(scene);
+    if (!r.ok()) {
+        for (auto& e : r.errors()) Log::Error("[scene] " + e);
+        return 1;
+    }
+    auto* renderer = engine.GetModule<Renderer>();
+    auto status = std::make_shared<int>(0);
+    auto frame = std::make_shared<long>(0);
+    auto shotTaken = std::make_shared<bool>(false);
+    auto step = [enginePtr, renderer, status, frame, shotTaken, frames = o.frames,
+                 screenshot = o.screenshot, shots = tour.shots, shotDir]() {
+        Engine& engine = *enginePtr;
+        if (engine.Finished()) return false;
+        if (frames && *frame + 1 >= *frames) engine.Quit();
+        engine.Step();
+        ++*frame;
+        for (auto& [at, name] : shots)
+            if (at == *frame && renderer) {
+                std::string path = shotDir + "/" + name;
+                if (renderer->SavePng(path, 1, true, true))
+                    std::printf("%s\n", path.c_str()), std::fflush(stdout);
+            }
+        // The last frame's picture, after it was drawn and before the program ends.
+        if (engine.Finished() && !screenshot.empty() && renderer && !*shotTaken) {
+            *shotTaken = true;
+            // What the player sees, the ads over the game included.
+            if (!renderer->SavePng(screenshot, 1, true, /*includeOthersViews=*/true))
+                return *status = 1, false;
+        }
+        return !engine.Finished();
+    };
+    enginePtr.reset();  // the frame function holds the engine from here on
+    DriveFrames(std::move(step), [] { ShowGameEnded(); });
+    return *status;
 }
 
 }  // namespace
@@ -249,94 +419,10 @@ int RunApp(const AppOptions& given) {
     std::string content = FindContentDir(o);
     Tour tour;
     std::string shotDir;
-    if (!o.tour.empty()) {
-        std::string tourPath = fs::exists(o.tour) ? o.tour : (fs::path(content) / o.tour).string();
-        std::string error;
-        if (!LoadTour(tourPath, content, tour, error)) {
-            std::fprintf(stderr, "dressup: %s\n", error.c_str());
-            return 1;
-        }
-        o.headless = true;
-        if (o.scene.empty()) o.scene = tour.scene;
-        if (o.replay.empty()) o.replay = tour.replay;
-        if (!o.frames) o.frames = tour.frames;
-        if (!o.dt) o.dt = 1.0 / 30.0;
-        char tmpl[] = "/tmp/dressup-tour-XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            std::fprintf(stderr, "dressup: cannot make a folder for the tour's screenshots\n");
-            return 1;
-        }
-        shotDir = tmpl;
-        if (!o.dataDir) o.dataDir = shotDir + "/data";  // a first run, leaving the player's outfit alone
-    }
+    if (!o.tour.empty() && !ApplyTour(o, content, tour, shotDir)) return 1;
     std::string scene = FindScene(o, content);
-
-    if (o.check) {
-        // Every problem is printed below, once; the log's own echo would repeat it.
-        Log::SetTerminalEnabled(false);
-        EngineConfig cfg;
-        cfg.contentDir = content;
-        Engine engine(cfg);
-        SceneLoadResult r = engine.CheckScene(scene);
-        for (auto& e : r.errors) std::printf("%s\n", e.c_str());
-        std::vector<std::string> more = CheckSceneFurther(engine, scene, r.ok);
-        for (auto& e : more) std::printf("%s\n", e.c_str());
-        if (r.ok && more.empty()) std::printf("%s: no problems found\n", scene.c_str());
-        return r.ok && more.empty() ? 0 : 1;
-    }
-
-    ProductInfo product = LoadProductInfo(content);
-    EngineConfig cfg;
-    cfg.contentDir = content;
-    cfg.dataDir = ResolveDataDir(o.dataDir, product);
-    cfg.platformName = o.platform;
-    cfg.urlLogPath = o.urlLog;
-    cfg.launchUrls = !o.headless && o.urlLog.empty();
-    if (o.dt) cfg.fixedDeltaTime = *o.dt;
-    else if (o.headless) cfg.fixedDeltaTime = 1.0 / 60.0;
-    // Headless runs repeat pixel for pixel; a window never waits for a sharp raster.
-    cfg.waitForSharpRasters = o.headless;
-
-    // Shared with the frame function: in a browser it outlives this call.
-    auto enginePtr = std::make_shared<Engine>(cfg);
-    Engine& engine = *enginePtr;
-    std::string setupError;
-    if (!InstallPlatformModules(engine, o, product, setupError)) {
-        Log::Error(setupError);
-        return 1;
-    }
-    SceneLoadResult r = engine.LoadScene(scene);
-    if (!r.ok) {
-        for (auto& e : r.errors) Log::Error("[scene] " + e);
-        return 1;
-    }
-    auto* renderer = engine.GetModule<Renderer>();
-    auto status = std::make_shared<int>(0);
-    auto frame = std::make_shared<long>(0);
-    auto shotTaken = std::make_shared<bool>(false);
-    auto step = [enginePtr, renderer, status, frame, shotTaken, frames = o.frames,
-                 screenshot = o.screenshot, shots = tour.shots, shotDir]() {
-        Engine& engine = *enginePtr;
-        if (engine.Finished()) return false;
-        if (frames && *frame + 1 >= *frames) engine.Quit();
-        engine.Step();
-        ++*frame;
-        for (auto& [at, name] : shots)
-            if (at == *frame && renderer) {
-                std::string path = shotDir + "/" + name;
-                if (renderer->SavePng(path, 1, true, true)) std::printf("%s\n", path.c_str()), std::fflush(stdout);
-            }
-        // The last frame's picture, after it was drawn and before the program ends.
-        if (engine.Finished() && !screenshot.empty() && renderer && !*shotTaken) {
-            *shotTaken = true;
-            // What the player sees, the ads over the game included.
-            if (!renderer->SavePng(screenshot, 1, true, /*includeOthersViews=*/true)) return *status = 1, false;
-        }
-        return !engine.Finished();
-    };
-    enginePtr.reset();  // the frame function holds the engine from here on
-    DriveFrames(std::move(step), [] { ShowGameEnded(); });
-    return *status;
+    if (o.check) return CheckOnly(content, scene);
+    return Play(o, content, scene, tour, shotDir);
 }
 
 }  // namespace app

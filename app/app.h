@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace app {
 
 struct AppOptions {
@@ -21,8 +23,8 @@ struct AppOptions {
 };
 
 std::string Usage();
-// Fills `out` from argv; on an unknown flag or a bad value returns false with `error` set.
-bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& error);
+// The options of argv; an unknown flag or a bad value fails, naming it.
+platform::Result<AppOptions> ParseArgs(int argc, const char* const* argv);
 // Runs the program; returns the exit status.
 int RunApp(const AppOptions& options);
 

@@ -10,11 +10,14 @@ namespace app {
 
 using namespace platform;
 
-void DemoSpinner::Describe(FieldTable<DemoSpinner>& t) { t.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond); }
+void DemoSpinner::Describe(FieldTable<DemoSpinner>& t) {
+    t.Field("degreesPerSecond", &DemoSpinner::degreesPerSecond);
+}
 
 void DemoSpinner::OnUpdate() {
     auto& o = Object();
-    o.SetLocalRotation(o.LocalRotation() + degreesPerSecond * static_cast<float>(GetEngine().Time().deltaTime));
+    o.SetLocalRotation(o.LocalRotation() +
+                       degreesPerSecond * static_cast<float>(GetEngine().Time().deltaTime));
 }
 
 void DemoTicker::Describe(FieldTable<DemoTicker>& t) {
@@ -22,7 +25,9 @@ void DemoTicker::Describe(FieldTable<DemoTicker>& t) {
     t.Field("message", &DemoTicker::message);
 }
 
-void DemoTicker::OnStart() { StartRoutine(Tick()); }
+void DemoTicker::OnStart() {
+    StartRoutine(Tick());
+}
 
 Routine DemoTicker::Tick() {
     while (true) {
@@ -44,7 +49,8 @@ void DemoClickReporter::OnUpdate() {
     for (auto* c : hits) names += (names.empty() ? "" : ", ") + c->Object().Name();
     char where[64];
     std::snprintf(where, sizeof where, "(%.0f, %.0f)", screen.x, screen.y);
-    Log::Info("[demo] click at " + std::string(where) + " hits " + (names.empty() ? "nothing" : names));
+    Log::Info("[demo] click at " + std::string(where) + " hits " +
+              (names.empty() ? "nothing" : names));
     if (auto* sound = GetComponent<AudioSource>(); sound && !hits.empty()) sound->Play();
 }
 

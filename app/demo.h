@@ -11,7 +11,7 @@ class DemoSpinner : public platform::Component {
     static void Describe(platform::FieldTable<DemoSpinner>& t);
     float degreesPerSecond = 45;
 
-protected:
+  protected:
     void OnUpdate() override;
 };
 
@@ -23,10 +23,10 @@ class DemoTicker : public platform::Component {
     std::string message = "tick";
     int32_t count = 0;
 
-protected:
+  protected:
     void OnStart() override;
 
-private:
+  private:
     platform::Routine Tick();
 };
 
@@ -35,7 +35,7 @@ private:
 class DemoClickReporter : public platform::Component {
     PLATFORM_COMPONENT(DemoClickReporter, platform::Component)
 
-protected:
+  protected:
     void OnUpdate() override;
 };
 

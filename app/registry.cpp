@@ -3,12 +3,11 @@
 #include <SDL.h>
 
 #include "app/demo.h"
+#include "app/ui_demo.h"
+#include "game/decorator/decorator_checks.h"
+#include "game/dressup/save_name_check.h"
 #include "game/framework/checked_behaviour.h"
-#include "game/persistence/save_name_check.h"
 #include "game/register.h"
-#include "game/screen/panels_check.h"
-#include "game/screen/screenshots_check.h"
-#include "game/screen/tap_unlock_check.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -17,9 +16,9 @@
 #include "platform/render/renderer.h"
 #include "platform/tween/sequence.h"
 #include "platform/ui/ui.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
-#include "platform/vendor_sim/ads/simulator_settings.h"
-#include "platform/vendor_sim/screenshot/screenshot_kit.h"
+#include "vendor_sim/ads/ad_simulator.h"
+#include "vendor_sim/ads/simulator_settings.h"
+#include "vendor_sim/screenshot/screenshot_kit.h"
 
 namespace app {
 
@@ -31,10 +30,11 @@ void RegisterAllComponents() {
     RegisterAudioComponents();
     RegisterUiComponents();
     RegisterDemoComponents();
+    platform::RegisterUiDemoComponents();
     game::RegisterGameComponents();
 }
 
-bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductInfo& product, std::string& error) {
+Result<> InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductInfo& product) {
     if (o.headless) UseSilentAudioDriver();  // before anything starts SDL
     // Input first: modules run their frame hooks in the order they were added.
     InputOptions in;
@@ -45,9 +45,9 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     Input* input = Input::Install(engine, in, errors);
     if (!input) {
         for (size_t i = 0; i + 1 < errors.size(); ++i) Log::Error(errors[i]);
-        error = errors.empty() ? "[input] cannot start input" : errors.back();
-        return false;
+        return Fail(errors.empty() ? "[input] cannot start input" : errors.back());
     }
+    std::string error;
 
     RendererConfig rc;
     rc.headless = o.headless;
@@ -60,7 +60,7 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     rc.minAspect = 9.f / 22.f;
     rc.maxAspect = 3.f / 4.f;
     auto renderer = Renderer::Create(engine, rc, error);
-    if (!renderer) return false;
+    if (!renderer) return Fail(error);
     Renderer* r = static_cast<Renderer*>(engine.AddModule(std::move(renderer)));
     input->AddEventListener([r](const SDL_Event& e) { r->HandleEvent(e); });
 
@@ -68,24 +68,27 @@ bool InstallPlatformModules(Engine& engine, const AppOptions& o, const ProductIn
     Tweens::Of(engine);  // there before any scene code asks for it
     // The simulated ad service reads the pointer after Input, and draws over the game.
     ads::SimulatorSettings adSettings;
-    if (!ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings, error)) return false;
+    if (!ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings, error))
+        return Fail(error);
     ads::AdSimulator::Install(engine, adSettings);
     screenshot::KitConfig kit;
     kit.picturesDir = o.picturesDir;  // empty: the user's pictures folder
     kit.productName = product.productName;
     screenshot::ScreenshotKit::Install(engine, kit);
-    return true;
+    return {};
 }
 
-std::vector<std::string> CheckSceneFurther(Engine& engine, const std::string& scene, bool loadedOk) {
+std::vector<std::string> CheckSceneFurther(Engine& engine, const std::string& scene,
+                                           bool loadedOk) {
     if (!loadedOk) return {};
     // Load it for inspection only: no component is created, no game code runs.
-    if (!engine.LoadScene(scene, /*runCreation=*/false).ok) return {};
+    if (!engine.LoadScene(scene, /*runCreation=*/false).ok()) return {};
     std::vector<std::string> lines = Quarn::ValidateSceneForCheck(engine);
-    for (auto& w : Quarn::SlotDecorator::CheckSavedItemNames(engine)) lines.push_back(w);
-    for (auto& w : Quarn::SlotDecorator::CheckScreenshotsAndExitButton(engine)) lines.push_back(w);
-    for (auto& w : Quarn::SlotDecorator::CheckPanels(engine)) lines.push_back(w);
-    for (auto& w : Quarn::SlotDecorator::CheckTapAndUnlock(engine)) lines.push_back(w);
+    for (const platform::Result<>& r : {Quarn::SlotDecorator::CheckSavedItemNames(engine),
+                                        Quarn::SlotDecorator::CheckScreenshotsAndExitButton(engine),
+                                        Quarn::SlotDecorator::CheckPanels(engine),
+                                        Quarn::SlotDecorator::CheckTapAndUnlock(engine)})
+        lines.insert(lines.end(), r.errors().begin(), r.errors().end());
     return lines;
 }
 

@@ -11,9 +11,10 @@
 namespace app {
 
 void RegisterAllComponents();
-bool InstallPlatformModules(platform::Engine& engine, const AppOptions& options, const platform::ProductInfo& product,
-                            std::string& error);
+platform::Result<> InstallPlatformModules(platform::Engine& engine, const AppOptions& options,
+                                          const platform::ProductInfo& product);
 // Checks beyond the file format (the game's own field validation); empty when all is well.
-std::vector<std::string> CheckSceneFurther(platform::Engine& engine, const std::string& scene, bool loadedOk);
+std::vector<std::string> CheckSceneFurther(platform::Engine& engine, const std::string& scene,
+                                           bool loadedOk);
 
 }  // namespace app

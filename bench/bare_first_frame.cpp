@@ -103,12 +103,14 @@ bool BareFirstFrame(const std::vector<Draw>& draws, bool window, std::string& er
     SDL_Renderer* sdl = nullptr;
     if (window) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return error = std::string("[render] cannot start the video system: ") + SDL_GetError(), false;
+            return error = std::string("[render] cannot start the video system: ") + SDL_GetError(),
+                   false;
         // As the engine does: no OpenGL stack behind the software renderer under X11.
-        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        if (const char* driver = SDL_GetCurrentVideoDriver();
+            driver && std::strcmp(driver, "x11") == 0)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                               kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (win) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     } else {
         target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -189,7 +191,6 @@ bool ReadList(const std::string& path, std::vector<Draw>& out, std::string& erro
     return true;
 }
 
-
 std::vector<Draw> gDraws;
 std::string gList;  // gDraws as a file, for the fresh processes
 
@@ -211,7 +212,8 @@ void FreshBench(benchmark::State& state, bool window) {
     for (auto _ : state) {
         bench_support::FreshRun run;
         std::string error;
-        if (!bench_support::RunFresh({"--fresh-child", gList, window ? "window" : "headless"}, run, error)) {
+        if (!bench_support::RunFresh({"--fresh-child", gList, window ? "window" : "headless"}, run,
+                                     error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -234,8 +236,10 @@ int main(int argc, char** argv) {
         std::string error;
         bool ok = ReadList(argv[2], draws, error) &&
                   BareFirstFrame(draws, std::strcmp(argv[3], "window") == 0, error);
-        if (ok) bench_support::ReportReady(argc, argv);
-        else std::fprintf(stderr, "bare_first_frame: %s\n", error.c_str());
+        if (ok)
+            bench_support::ReportReady(argc, argv);
+        else
+            std::fprintf(stderr, "bare_first_frame: %s\n", error.c_str());
         return ok ? 0 : 1;
     }
     app::RegisterAllComponents();
@@ -259,17 +263,21 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Iterations(7)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BareFirstFrame/") + name).c_str(),
-                                     [window](benchmark::State& s) { BareFirstFrameBench(s, window); })
+        benchmark::RegisterBenchmark(
+            (std::string("BareFirstFrame/") + name).c_str(),
+            [window](benchmark::State& s) { BareFirstFrameBench(s, window); })
             ->Unit(benchmark::kMillisecond);
     };
     // The game's own start-up of the main scene against this one, in turns: the ratio counter
     // is the figure.
     auto paired = [](const char* name, bool window) {
-        benchmark::RegisterBenchmark(name, [window](benchmark::State& s) {
-            bench_support::PairedFresh(s, {"--fresh-child", gList, window ? "window" : "headless"},
-                                       bench_support::EngineChildArgs(kMainScene, !window), "bare");
-        })
+        benchmark::RegisterBenchmark(
+            name,
+            [window](benchmark::State& s) {
+                bench_support::PairedFresh(
+                    s, {"--fresh-child", gList, window ? "window" : "headless"},
+                    bench_support::EngineChildArgs(kMainScene, !window), "bare");
+            })
             ->UseManualTime()
             ->Iterations(7)
             ->Unit(benchmark::kMillisecond);

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
+#include "game/framework/game_engine.h"
 #include "game/register.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
@@ -19,7 +21,13 @@
 #include "platform/storage/paths.h"
 
 using namespace Quarn::SlotDecorator;
-using platform::Engine;
+// An engine the game's lookups find (singletons, sound switches), as the program binds its own.
+struct Engine : platform::Engine {
+    explicit Engine(const platform::EngineConfig& config) : platform::Engine(config) {
+        binding.emplace(*this);
+    }
+    std::optional<Velmora::GameEngineBinding> binding;
+};
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,7 +57,7 @@ std::unique_ptr<Engine> Load(const Folder& f, const std::string& scenePath) {
     config.dataDir = f.Data();
     config.fixedDeltaTime = 0.02;
     auto e = std::make_unique<Engine>(config);
-    if (!e->LoadScene(scenePath).ok) return nullptr;
+    if (!e->LoadScene(scenePath).ok()) return nullptr;
     return e;
 }
 

@@ -7,13 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
 #include "app/registry.h"
+#include "bench/fresh_process.h"
+#include "game/framework/game_engine.h"
 #include "platform/loop/engine.h"
 #include "platform/render/renderer.h"
-#include "bench/fresh_process.h"
 #include "platform/storage/paths.h"
 
 namespace bench_support {
@@ -34,9 +36,17 @@ struct DataFolder {
     }
 };
 
+// An engine the game's lookups find (singletons, sound switches), as the program binds its own.
+struct GameEngine : platform::Engine {
+    explicit GameEngine(const platform::EngineConfig& config) : platform::Engine(config) {
+        binding.emplace(*this);
+    }
+    std::optional<Velmora::GameEngineBinding> binding;
+};
+
 // Everything up to and including the first frame; false with `error` on any failure.
-inline std::unique_ptr<platform::Engine> StartUp(const std::string& scene, bool headless, const std::string& dataDir,
-                                std::string& error) {
+inline std::unique_ptr<GameEngine> StartUp(const std::string& scene, bool headless,
+                                           const std::string& dataDir, std::string& error) {
     app::AppOptions o;
     o.headless = headless;
     o.width = 720;
@@ -48,11 +58,16 @@ inline std::unique_ptr<platform::Engine> StartUp(const std::string& scene, bool 
     cfg.launchUrls = false;
     cfg.urlLogPath = dataDir + "/urls.log";
     cfg.fixedDeltaTime = 1.0 / 60.0;
-    auto engine = std::make_unique<platform::Engine>(cfg);
-    if (!app::InstallPlatformModules(*engine, o, product, error)) return nullptr;
-    platform::SceneLoadResult r = engine->LoadScene(scene);
-    if (!r.ok) {
-        error = "[scene] " + scene + ": " + (r.errors.empty() ? "cannot load" : r.errors.front());
+    auto engine = std::make_unique<GameEngine>(cfg);
+    if (platform::Result<> installed = app::InstallPlatformModules(*engine, o, product);
+        !installed) {
+        error = installed.error();
+        return nullptr;
+    }
+    platform::Result<> r = engine->LoadScene(scene);
+    if (!r.ok()) {
+        error =
+            "[scene] " + scene + ": " + (r.errors().empty() ? "cannot load" : r.errors().front());
         return nullptr;
     }
     engine->Step();
@@ -70,8 +85,10 @@ inline std::unique_ptr<platform::Engine> StartUp(const std::string& scene, bool 
     DataFolder data;
     std::string error;
     auto engine = StartUp(argv[2], std::string(argv[3]) == "headless", data.path, error);
-    if (engine) ReportReady(argc, argv);
-    else std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+    if (engine)
+        ReportReady(argc, argv);
+    else
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
     std::fflush(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(data.path, ec);

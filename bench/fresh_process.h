@@ -20,15 +20,16 @@
 namespace bench_support {
 
 struct FreshRun {
-    double ms = 0;       // fork to first frame
-    long peakKiB = 0;    // the child's maximum resident set
+    double ms = 0;     // fork to first frame
+    long peakKiB = 0;  // the child's maximum resident set
 };
 
 // Runs this program again with `args` plus the write end of a pipe as the last argument;
 // false with `error` when the child failed or never reported.
 inline bool RunFresh(const std::vector<std::string>& args, FreshRun& out, std::string& error) {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return error = std::string("pipe: ") + std::strerror(errno), false;
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return error = std::string("pipe: ") + std::strerror(errno), false;
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0) {
@@ -58,7 +59,9 @@ inline bool RunFresh(const std::vector<std::string>& args, FreshRun& out, std::s
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return error = "wait4 failed", false;
     if (n != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return error = "the child process failed before its first frame (status " + std::to_string(status) + ")", false;
+        return error = "the child process failed before its first frame (status " +
+                       std::to_string(status) + ")",
+               false;
     out.ms = std::chrono::duration<double, std::milli>(ready - start).count();
     out.peakKiB = usage.ru_maxrss;
     return true;

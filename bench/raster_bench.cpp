@@ -24,10 +24,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "bench/engine_startup.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_source.h"
@@ -36,7 +39,7 @@
 #include "platform/render/worker_pool.h"
 #endif
 #include "platform/input/input.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
+#include "vendor_sim/ads/ad_simulator.h"
 
 using namespace Quarn::SlotDecorator;
 using platform::Camera;
@@ -68,6 +71,18 @@ double KeptMb() {
 #endif
 }
 
+// Where resident memory goes: the heap's blocks in use (mapped ones too), the heap's free
+// memory it keeps, and the process's anonymous and file-backed pages.
+void MemoryBreakdown(benchmark::State& state, const std::string& at) {
+#ifdef __GLIBC__
+    struct mallinfo2 m = mallinfo2();
+    state.counters[at + "_heap_used_mb"] = (m.uordblks + m.hblkhd) / 1048576.0;
+    state.counters[at + "_heap_free_mb"] = m.fordblks / 1048576.0;
+#endif
+    state.counters[at + "_anon_mb"] = ProcMb("RssAnon:");
+    state.counters[at + "_file_mb"] = ProcMb("RssFile:");
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -76,7 +91,7 @@ double Median(std::vector<double> v) {
 
 struct Session {
     bench_support::DataFolder data;
-    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<bench_support::GameEngine> engine;
     SlotDecorator* d = nullptr;
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
@@ -332,8 +347,10 @@ void ForcedRedraw(benchmark::State& state) {
 
 void Memory(benchmark::State& state) {
     for (auto _ : state) {
+        state.counters["before_rss_mb"] = ProcMb("VmRSS:");
         Session s;
         state.counters["start_rss_mb"] = ProcMb("VmRSS:");
+        MemoryBreakdown(state, "start");
         state.counters["start_rasters_mb"] = KeptMb();
         auto framings = s.Framings();
         double kept = 0;
@@ -346,6 +363,8 @@ void Memory(benchmark::State& state) {
         state.counters["peak_rss_mb"] = ProcMb("VmHWM:");
         state.counters["rss_mb"] = ProcMb("VmRSS:");
         state.counters["rasters_max_mb"] = kept;
+        state.counters["rasters_mb"] = KeptMb();
+        MemoryBreakdown(state, "end");
 #ifndef RASTER_BENCH_BASELINE
         state.counters["budget_mb"] = ImageSource::Budget() / 1048576.0;
 #endif

@@ -128,9 +128,9 @@ struct Game {
         }
         renderer = r.get();
         engine->AddModule(std::move(r));
-        SceneLoadResult loaded = engine->LoadScene(scene);
-        if (!loaded.ok) {
-            std::fprintf(stderr, "%s\n", loaded.errors.front().c_str());
+        Result<> loaded = engine->LoadScene(scene);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "%s\n", loaded.errors().front().c_str());
             std::abort();
         }
     }

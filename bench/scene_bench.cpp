@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -36,7 +35,11 @@ nlohmann::json Object(int i, int children, const std::string& parentPath) {
     o["position"] = {i * 0.01, 1.0};
     o["components"] = nlohmann::json::array(
         {{{"component", "Tagged"},
-          {"fields", {{"label", "item"}, {"weight", 1.5}, {"tint", "#ff8040ff"}, {"buddy", parentPath.empty() ? nullptr : nlohmann::json(parentPath)}}}}});
+          {"fields",
+           {{"label", "item"},
+            {"weight", 1.5},
+            {"tint", "#ff8040ff"},
+            {"buddy", parentPath.empty() ? nullptr : nlohmann::json(parentPath)}}}}});
     if (children > 0) {
         std::string path = parentPath + "/" + o["name"].get<std::string>();
         for (int c = 0; c < children; ++c) o["children"].push_back(Object(c, 0, path));
@@ -59,7 +62,7 @@ void LoadScene5000(benchmark::State& state) {
     for (auto _ : state) {
         Engine e;
         auto r = e.LoadScene(path);
-        if (!r.ok) state.SkipWithError("scene did not load");
+        if (!r.ok()) state.SkipWithError("scene did not load");
         benchmark::DoNotOptimize(e.Roots().size());
     }
     state.SetItemsProcessed(state.iterations() * 5000);

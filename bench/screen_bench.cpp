@@ -10,9 +10,11 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
+#include "game/framework/game_engine.h"
 #include "game/register.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -23,7 +25,13 @@
 
 using namespace Quarn::SlotDecorator;
 using nlohmann::json;
-using platform::Engine;
+// An engine the game's lookups find (singletons, sound switches), as the program binds its own.
+struct Engine : platform::Engine {
+    explicit Engine(const platform::EngineConfig& config) : platform::Engine(config) {
+        binding.emplace(*this);
+    }
+    std::optional<Velmora::GameEngineBinding> binding;
+};
 using platform::SceneObject;
 namespace fs = std::filesystem;
 
@@ -220,7 +228,7 @@ class Screen {
         auto renderer = platform::Renderer::Create(*engine_, rc, error);
         if (!renderer) return;
         renderer_ = static_cast<platform::Renderer*>(engine_->AddModule(std::move(renderer)));
-        if (!engine_->LoadScene(dir_ + "/scene.json").ok) return;
+        if (!engine_->LoadScene(dir_ + "/scene.json").ok()) return;
         decorator_ = engine_->FindComponent<SlotDecorator>();
         for (int i = 0; i < 3; ++i) engine_->Step();
     }

@@ -21,9 +21,9 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/registry.h"
 #include "bench/engine_startup.h"
 #include "bench/fresh_process.h"
-#include "app/registry.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/renderer.h"
@@ -44,7 +44,8 @@ const std::string kCatalogueScene = "/tmp/dressup_catalogue/main_10000.json";
 void Fresh(benchmark::State& state, const std::string& scene, bool headless) {
     std::error_code ec;
     if (!fs::exists(scene, ec)) {
-        state.SkipWithError((scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
+        state.SkipWithError(
+            (scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
         return;
     }
     long peak = 0;
@@ -106,7 +107,8 @@ void Catalogue10000Window(benchmark::State& state) {
 void LoadOnly(benchmark::State& state, const std::string& scene) {
     std::error_code ec;
     if (!fs::exists(scene, ec)) {
-        state.SkipWithError((scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
+        state.SkipWithError(
+            (scene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
         return;
     }
     DataFolder data;
@@ -115,11 +117,11 @@ void LoadOnly(benchmark::State& state, const std::string& scene) {
         EngineConfig cfg;
         cfg.contentDir = kContent;
         cfg.dataDir = data.path;
-        auto engine = std::make_unique<Engine>(cfg);
+        auto engine = std::make_unique<bench_support::GameEngine>(cfg);
         state.ResumeTiming();
-        SceneLoadResult r = engine->LoadScene(scene, /*runCreation=*/false);
+        Result<> r = engine->LoadScene(scene, /*runCreation=*/false);
         state.PauseTiming();
-        if (!r.ok) {
+        if (!r.ok()) {
             state.SkipWithError(("cannot load " + scene).c_str());
             break;
         }
@@ -127,8 +129,12 @@ void LoadOnly(benchmark::State& state, const std::string& scene) {
         state.ResumeTiming();
     }
 }
-void LoadOnlyMainScene(benchmark::State& state) { LoadOnly(state, kMainScene); }
-void LoadOnlyCatalogue10000(benchmark::State& state) { LoadOnly(state, kCatalogueScene); }
+void LoadOnlyMainScene(benchmark::State& state) {
+    LoadOnly(state, kMainScene);
+}
+void LoadOnlyCatalogue10000(benchmark::State& state) {
+    LoadOnly(state, kCatalogueScene);
+}
 
 bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -143,20 +149,27 @@ int main(int argc, char** argv) {
     if (bench_support::IsEngineChild(argc, argv)) bench_support::EngineChild(argc, argv);
     constexpr int kFreshRuns = 7;
     auto fresh = [](const char* name, std::string scene, bool headless) {
-        benchmark::RegisterBenchmark(name, [scene, headless](benchmark::State& s) { Fresh(s, scene, headless); })
+        benchmark::RegisterBenchmark(
+            name, [scene, headless](benchmark::State& s) { Fresh(s, scene, headless); })
             ->UseManualTime()
             ->Iterations(kFreshRuns)
             ->Unit(benchmark::kMillisecond);
     };
     // The catalogue against the main scene, in turns: the ratio counter is the figure.
     auto paired = [](const char* name, bool headless) {
-        benchmark::RegisterBenchmark(name, [headless](benchmark::State& s) {
-            std::error_code ec;
-            if (!fs::exists(kCatalogueScene, ec))
-                return s.SkipWithError((kCatalogueScene + " is missing: run tools/catalogue_gen/catalogue_gen.py first").c_str());
-            bench_support::PairedFresh(s, bench_support::EngineChildArgs(kMainScene, headless),
-                                       bench_support::EngineChildArgs(kCatalogueScene, headless), "main");
-        })
+        benchmark::RegisterBenchmark(
+            name,
+            [headless](benchmark::State& s) {
+                std::error_code ec;
+                if (!fs::exists(kCatalogueScene, ec))
+                    return s.SkipWithError(
+                        (kCatalogueScene +
+                         " is missing: run tools/catalogue_gen/catalogue_gen.py first")
+                            .c_str());
+                bench_support::PairedFresh(
+                    s, bench_support::EngineChildArgs(kMainScene, headless),
+                    bench_support::EngineChildArgs(kCatalogueScene, headless), "main");
+            })
             ->UseManualTime()
             ->Iterations(kFreshRuns)
             ->Unit(benchmark::kMillisecond);
@@ -173,7 +186,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/Catalogue10000/Headless", Catalogue10000Headless)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LoadOnly/MainScene", LoadOnlyMainScene)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadOnly/MainScene", LoadOnlyMainScene)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadOnly/Catalogue10000", LoadOnlyCatalogue10000)
         ->Unit(benchmark::kMillisecond);
     if (HaveDisplay()) {

@@ -79,7 +79,7 @@ class UiScene {
         auto r = Renderer::Create(*engine_, rc, error);
         if (!r) std::abort();
         renderer_ = static_cast<Renderer*>(engine_->AddModule(std::move(r)));
-        if (!engine_->LoadScene(dir_ + "/scene.json").ok) std::abort();
+        if (!engine_->LoadScene(dir_ + "/scene.json").ok()) std::abort();
         for (int i = 0; i < 3; ++i) engine_->Step();
     }
     ~UiScene() {

@@ -4,25 +4,14 @@
 // idle page costs. Run after bash scripts/web and a release build:
 //   node bench/web_budgets.mjs [--runs N]
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { get } from 'node:http';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SOURCE, WEB, serve, launch, phonePage, openGame, settle, tap, sleep } from '../tests/web/lib.mjs';
+import { SOURCE, serve, launch, phonePage, openGame, settle, tap, toPage, sleep } from '../tests/web/lib.mjs';
 
 const runs = Number((process.argv.join(' ').match(/--runs[ =](\d+)/) || [])[1] || 5);
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 const ms = (v) => `${v.toFixed(1)} ms`;
-
-function transferSize(url, file) {
-  return new Promise((resolve, reject) => {
-    get(url + file, { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
-      let n = 0;
-      res.on('data', (d) => (n += d.length));
-      res.on('end', () => resolve(n));
-    }).on('error', reject);
-  });
-}
 
 function nativeStartup() {
   const bin = ['build/release/dressup', 'build/bench/dressup'].map((p) => join(SOURCE, p)).find(existsSync);
@@ -39,70 +28,115 @@ function nativeStartup() {
   return median(times);
 }
 
-// Presses at (x, y) and times the touch to the next picture on the screen.
+// A finger on (x, y) for 80 ms, as a quick tap on a phone lasts; times its lift (when the
+// button acts) to the next picture on the screen, and how much of that the frame's own work
+// took (from the start of the animation frame that drew it).
 async function pressToFrame(page, x, y) {
   await page.evaluate(() => {
     window.pressedAt = 0;
     window.addEventListener('touchend', () => (window.pressedAt = performance.now()), { capture: true, once: true });
   });
-  await tap(page, x, y);
-  await page.waitForFunction(() => window.pressedAt && Module.lastShown > window.pressedAt, { timeout: 10000, polling: 'raf' });
-  return page.evaluate(() => Module.lastShown - window.pressedAt);
+  const p = await toPage(page, x, y);
+  const finger = await page.touchscreen.touchStart(p.x, p.y);
+  await sleep(80);
+  await finger.end();
+  await page.waitForFunction(() => window.pressedAt && Module.lastShown > window.pressedAt, { timeout: 10000, polling: 20 });
+  return page.evaluate(() => {
+    const start = Math.max(...window.frameStarts.filter((t) => t <= Module.lastShown));
+    return { total: Module.lastShown - window.pressedAt, work: Module.lastShown - Math.max(start, window.pressedAt) };
+  });
+}
+// Notes when each animation frame starts (the game's frames run in them).
+function noteFrameStarts() {
+  window.frameStarts = [];
+  const real = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => real((t) => {
+    window.frameStarts.push(performance.now());
+    if (window.frameStarts.length > 600) window.frameStarts.splice(0, 300);
+    f(t);
+  });
+}
+const pressLine = (what, list, goal) =>
+  `item press to next frame, ${what}: median ${ms(median(list.map((r) => r.total)))}, worst ${ms(Math.max(...list.map((r) => r.total)))} of ${list.length}; ` +
+  `the frame's own work median ${ms(median(list.map((r) => r.work)))} (goal <= ${goal} ms)`;
+
+// What a page load fetched, as the network sent it (compressed), from the DevTools protocol.
+async function countTransfer(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  const bytes = new Map();
+  cdp.on('Network.loadingFinished', (e) => bytes.set(e.requestId, e.encodedDataLength));
+  return () => [...bytes.values()].reduce((a, b) => a + b, 0);
 }
 
-const server = await serve();
-try {
-  // 1. Transfer size: every file of the offline list, as the server sends it compressed.
-  const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(WEB, 'sw.js'), 'utf8'))[1]);
-  let total = 0;
-  for (const f of files) total += await transferSize(server.url, f === './' ? '' : f);
-  console.log(`transfer size (gzip): ${(total / 1e6).toFixed(2)} MB for ${files.length} files (goal <= 8 MB)`);
+// The main thread's busy share over `seconds`, and the frames drawn meanwhile.
+async function idleCost(page, seconds = 5) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const a = await metric();
+  const f0 = await page.evaluate(() => Module.framesShown);
+  await sleep(seconds * 1000);
+  const b = await metric();
+  const f1 = await page.evaluate(() => Module.framesShown);
+  const busy = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+  return `${f1 - f0} frames drawn, main thread busy ${(100 * busy).toFixed(1)}% (scripts ${(1000 * (b.ScriptDuration - a.ScriptDuration) / seconds).toFixed(1)} ms/s)`;
+}
 
-  // 2. Navigation to the first drawn frame: a new profile each time (nothing cached).
-  const nav = [];
-  for (let i = 0; i < runs; i++) {
+const native = nativeStartup();
+if (native) console.log(`desktop headless start-up (--frames 1): median ${ms(native)} of ${runs}`);
+else console.log('desktop headless start-up: no build/release/dressup to time');
+
+// Served cross-origin isolated the page runs the threaded build; served plainly, the other.
+for (const [label, isolated] of [['threads (isolated)', true], ['plain (not isolated)', false]]) {
+  const server = await serve(undefined, { isolated });
+  try {
+    console.log(`--- ${label}`);
+    // 1. Navigation to the first drawn frame, and what the load transferred: a new profile each
+    // time (nothing cached).
+    const nav = [], sizes = [];
+    for (let i = 0; i < runs; i++) {
+      const browser = await launch();
+      try {
+        const page = await phonePage(browser);
+        const transferred = await countTransfer(page);
+        await openGame(page, server.url);
+        nav.push(await page.evaluate(() => Module.firstShown));
+        sizes.push(transferred());
+      } finally {
+        await browser.close();
+      }
+    }
+    console.log(`transfer size (as sent, gzip): ${(median(sizes) / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
+    console.log(`navigation to first frame: median ${ms(median(nav))} of ${runs} (${nav.map((v) => v.toFixed(0)).join(', ')})` +
+      (native ? `; ratio to the desktop ${(median(nav) / native).toFixed(2)} (goal <= 1.5)` : ''));
+
+    // The idle page (silent before any touch; with the music after one; the music switched off),
+    // then item presses, in one session.
     const browser = await launch();
     try {
-      const page = await phonePage(browser);
+      const page = await phonePage(browser, noteFrameStarts);
       await openGame(page, server.url);
-      nav.push(await page.evaluate(() => Module.firstShown));
+      await settle(page, 1500);
+      console.log(`idle page, no sound yet, over 5 s: ${await idleCost(page)}`);
+      await tap(page, 650, 760); // the wall: the first touch starts the music
+      await settle(page, 1500);
+      console.log(`idle page, music playing, over 5 s: ${await idleCost(page)}`);
+      await tap(page, 249, 50); // the music button: off
+      await settle(page, 1500);
+      console.log(`idle page, music off, over 5 s: ${await idleCost(page)}`);
+      const full = [];
+      for (const i of [0, 2, 1, 3, 4, 5]) { full.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
+      console.log(pressLine('full view', full, 16));
+      await tap(page, 149 + 98 * 2, 1028); // the Eyes group: the camera's closest framing
+      await settle(page, 1500);
+      const close = [];
+      for (const i of [0, 2, 1, 3, 0]) { close.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
+      console.log(pressLine('closest zoom', close, 33));
     } finally {
       await browser.close();
     }
-  }
-  const native = nativeStartup();
-  console.log(`navigation to first frame: median ${ms(median(nav))} of ${runs} (${nav.map((v) => v.toFixed(0)).join(', ')})`);
-  if (native) console.log(`desktop headless start-up (--frames 1): median ${ms(native)}; ratio ${(median(nav) / native).toFixed(2)} (goal <= 1.5)`);
-  else console.log('desktop headless start-up: no build/release/dressup to time');
-
-  // The idle page, then item presses, in one session.
-  const browser = await launch();
-  try {
-    const page = await phonePage(browser);
-    await openGame(page, server.url);
-    await settle(page, 1500);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Performance.enable');
-    const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const a = await metric();
-    const framesBefore = await page.evaluate(() => Module.framesShown);
-    await sleep(5000);
-    const b = await metric();
-    const framesAfter = await page.evaluate(() => Module.framesShown);
-    const busy = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
-    console.log(`idle page over 5 s: ${framesAfter - framesBefore} frames drawn, main thread busy ${(100 * busy).toFixed(1)}% (scripts ${(1000 * (b.ScriptDuration - a.ScriptDuration) / 5).toFixed(1)} ms/s)`);
-    const full = [];
-    for (const i of [0, 2, 1, 3, 4, 5]) { full.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
-    console.log(`item press to next frame, full view: median ${ms(median(full))}, worst ${ms(Math.max(...full))} (goal <= 16 ms)`);
-    await tap(page, 149 + 98 * 2, 1028); // the Eyes group: the camera's closest framing
-    await settle(page, 1500);
-    const close = [];
-    for (const i of [0, 2, 1, 3, 0]) { close.push(await pressToFrame(page, 149 + 98 * i, 1135)); await settle(page); }
-    console.log(`item press to next frame, closest zoom: median ${ms(median(close))}, worst ${ms(Math.max(...close))} (goal <= 33 ms)`);
-
   } finally {
-    await browser.close();
+    server.close();
   }
-} finally {
-  server.close();
 }

@@ -18,13 +18,16 @@ target_link_libraries(platform_deps INTERFACE
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2_ttf.a" "${DRESSUP_WEB_PREFIX}/lib/libfreetype.a"
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2_image.a" "${DRESSUP_WEB_PREFIX}/lib/libSDL2_mixer.a"
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2.a")
-if(NOT DRESSUP_WEB_THREADS)
+if(DRESSUP_WEB_THREADS)
+  # Rasters and the music's decode on web workers. The workers start with the page (a pool of
+  # five: four raster threads and the decode) so a thread never waits for one to load.
+  target_compile_options(platform_deps INTERFACE -pthread)
+  target_link_options(platform_deps INTERFACE -pthread -sPTHREAD_POOL_SIZE=5 -Wno-pthreads-mem-growth)
+  set(DRESSUP_WEB_NAME dressup-mt)
+else()
   # No worker threads: rasters are made on the main thread in slices between frames.
   target_compile_definitions(platform_deps INTERFACE DRESSUP_NO_THREADS)
-endif()
-if(DRESSUP_WEB_THREADS)
-  target_compile_options(platform_deps INTERFACE -pthread)
-  target_link_options(platform_deps INTERFACE -pthread -sPTHREAD_POOL_SIZE=4)
+  set(DRESSUP_WEB_NAME dressup)
 endif()
 
 set(DRESSUP_WEB_OUT "${CMAKE_BINARY_DIR}/../web" CACHE PATH "Where the page goes")
@@ -32,7 +35,7 @@ set(DRESSUP_WEB_OUT "${CMAKE_BINARY_DIR}/../web" CACHE PATH "Where the page goes
 function(dressup_web_page target)
   set(out "${DRESSUP_WEB_OUT}")
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME dressup SUFFIX ".js"
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${DRESSUP_WEB_NAME} SUFFIX ".js"
                         RUNTIME_OUTPUT_DIRECTORY "${out}")
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/vendor_sim/ads/simulator_settings.h"
+#include "vendor_sim/ads/simulator_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ads::SimulatorSettings settings;

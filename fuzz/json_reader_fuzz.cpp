@@ -1,5 +1,5 @@
 // The scene reader's JSON: any bytes parse or fail with a message, and every value of a parsed
-// document can be walked and read.
+// document can be walked and read, and written out as text that reads back the same.
 #include <cstdint>
 #include <string>
 
@@ -29,5 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     volatile size_t seen = Walk(doc.Root(), 0);
     (void)seen;
+    // What a message quotes of a value reads back as the same value.
+    const std::string dumped = doc.Root().Dump();
+    platform::JsonDoc again;
+    if (!again.Parse(dumped, error) || again.Root().Dump() != dumped) __builtin_trap();
     return 0;
 }

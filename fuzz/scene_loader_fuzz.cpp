@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.contentDir = content;
     config.fixedDeltaTime = 0.1;
     platform::Engine engine(config);
-    platform::SceneLoadResult checked = engine.CheckScene(path);
-    if (!checked.ok && checked.errors.empty()) __builtin_trap();  // a refusal must say why
-    if (checked.ok) engine.LoadScene(path, /*runCreation=*/false);
+    platform::Result<> checked = engine.CheckScene(path);
+    if (!checked.ok() && checked.errors().empty()) __builtin_trap();  // a refusal must say why
+    if (checked.ok()) (void)engine.LoadScene(path, /*runCreation=*/false);
     return 0;
 }

@@ -17,6 +17,27 @@ mergeInto(LibraryManager.library, {
     if (!Module['firstShown']) Module['firstShown'] = now;
     Module['lastShown'] = now;
   },
+  // The engine steps slowly while nothing is drawn (platform/web/web.cpp); any input brings
+  // the next frame at the browser's pace again at once.
+  dressup_set_idle__deps: ['$Browser', 'emscripten_set_main_loop_timing'],
+  dressup_set_idle: function (idle) {
+    Module['idle'] = !!idle;
+    document.documentElement.dataset.idle = idle ? '1' : '0';
+    if (!Module['wakeOnInput']) {
+      Module['wakeOnInput'] = function () {
+        if (!Module['idle'] || !Browser.mainLoop.func) return;
+        Module['idle'] = false;
+        document.documentElement.dataset.idle = '0';
+        // The pending slow step is dropped; the loop resumes on the next animation frame.
+        Browser.mainLoop.pause();
+        _emscripten_set_main_loop_timing(1 /* EM_TIMING_RAF */, 1);
+        Browser.mainLoop.resume();
+      };
+      ['touchstart', 'pointerdown', 'mousedown', 'mousemove', 'wheel', 'keydown', 'resize'].forEach(function (type) {
+        window.addEventListener(type, Module['wakeOnInput'], { capture: true, passive: true });
+      });
+    }
+  },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();
   },

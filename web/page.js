@@ -40,6 +40,11 @@
     return;
   }
 
+  // --- Which build: threads need memory shared with workers, which a browser offers only to a
+  // page served cross-origin isolated. Elsewhere the plain build makes its rasters between frames.
+  const threads = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+  const build = threads ? 'dressup-mt' : 'dressup';
+
   // --- Which phone the store links are for -------------------------------------------------
   const KNOWN = ['linux', 'windows', 'macos', 'android', 'ios'];
   function platformFromAgent() {
@@ -213,6 +218,9 @@
   }
   window.Module = {
     canvas,
+    gameBuild: threads ? 'threads' : 'plain',
+    // Both builds link the same content package; only the plain build's copy is kept.
+    locateFile: (path, prefix) => prefix + (path === 'dressup-mt.data' ? 'dressup.data' : path),
     preRun: [mountData],
     print: logLine,
     printErr: logLine,
@@ -245,10 +253,43 @@
     gameEnded,
   };
 
+  // --- Start-up work done while the game downloads ----------------------------------------
+  // The drawing context costs tens of milliseconds to make (hundreds on a software GL); made
+  // here it is ready when the game asks the canvas for one with these very attributes (SDL's
+  // renderer: WebGL 1, opaque, a depth buffer), which then returns this context.
+  function prepareCanvas() {
+    try {
+      canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
+    } catch (e) { /* the game's own request then says what is wrong */ }
+  }
+  // The sounds are 22050 Hz: a context at that rate plays them as they are, where one at the
+  // device's rate makes every sound be resampled as it loads. SDL takes the context it finds.
+  function prepareSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || Module.SDL2) return;
+    try {
+      Module.SDL2 = { audioContext: new Context({ sampleRate: 22050 }) };
+    } catch (e) { /* a browser that refuses the rate: SDL makes a context of its own */ }
+  }
+
   function load() {
+    // The game's files start downloading now, not once its script has run.
+    for (const [file, as] of [[`${build}.wasm`, 'fetch'], ['dressup.data', 'fetch']]) {
+      const l = document.createElement('link');
+      l.rel = 'preload';
+      l.href = file;
+      l.as = as;
+      l.crossOrigin = 'anonymous';
+      document.head.appendChild(l);
+    }
     const s = document.createElement('script');
-    s.src = 'dressup.js';
+    s.src = `${build}.js`;
     s.onerror = () => show('The game could not be loaded', 'Check the connection and reload the page.');
+    // Once the script has run, the page's thread waits for the downloads and the compile.
+    s.onload = () => {
+      prepareSound();
+      prepareCanvas();
+    };
     document.body.appendChild(s);
   }
 
@@ -270,6 +311,6 @@
   }
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`warning\t[page] no offline copy: ${e}`));
+    navigator.serviceWorker.register(`sw.js?build=${threads ? 'threads' : 'plain'}`).catch((e) => console.warn(`warning\t[page] no offline copy: ${e}`));
   }
 })();

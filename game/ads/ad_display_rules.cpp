@@ -9,6 +9,7 @@ namespace ads = platform::ads;
 void AdManager::ShowBanner() {
     if (_isRemoveAds) {
         Log::Info("[AdManager] 광고 제거됨 - 배너 광고 스킵");
+        ReleaseBannerSpace();
         return;
     }
     if (!bannerAd) return;
@@ -17,6 +18,7 @@ void AdManager::ShowBanner() {
 }
 
 void AdManager::HideBanner() {
+    ReleaseBannerSpace();
     if (bannerAd) bannerAd->Hide();
 }
 

@@ -5,11 +5,10 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/from_chars.h"
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
 
@@ -64,6 +63,10 @@ bool LowerAlnum(char c) {
 bool LowerHex(char c) {
     return (c >= 'a' && c <= 'f') || (c >= '0' && c <= '9');
 }
+ads::BannerPosition SdkPosition(AdManager::BannerPosition p) {
+    return p == AdManager::BannerPosition::Top ? ads::BannerPosition::TopCenter
+                                               : ads::BannerPosition::BottomCenter;
+}
 
 }  // namespace
 
@@ -83,6 +86,7 @@ void AdManager::OnCreate() {
 
 void AdManager::OnDestroy() {
     UnsubscribeStartup();
+    ReleaseBannerSpace();
     // Nothing may reach this manager any more: the ad objects and their handlers go with it.
     bannerAd.reset();
     interstitialAd.reset();
@@ -103,8 +107,10 @@ void AdManager::ApplySettingsFile() {
                          "; the app key and the ad-unit ids stay empty");
         return;
     }
-    nlohmann::json j;
-    if (!platform::ParseJsonText(text, j, why) || !j.is_object()) {
+    platform::JsonDoc doc;
+    platform::JsonValue j;
+    if (doc.ParseFile(std::move(text))) j = doc.Root();
+    if (!j.IsObject()) {
         Log::Error("[AdManager] " + path.string() +
                    ": not a JSON object; the app key and the ad-unit ids stay empty");
         return;
@@ -124,11 +130,12 @@ void AdManager::ApplySettingsFile() {
         {"rewardedAdUnitId", &rewardedAdUnitId, 16, LowerAlnum, "16 lower-case letters and digits"},
         {"vantorAppKey", &vantorAppKey, 9, LowerHex, "9 lower-case hexadecimal digits"},
     };
-    for (auto& [key, value] : j.items()) {
+    for (const platform::JsonValue& value : j.MembersByName()) {
+        std::string key(value.Key());
         std::string where = "[AdManager] " + path.string() + ": \"" + key + "\": ";
         if (key == "bannerPosition") {
             BannerPosition p;
-            if (value.is_string() && platform::EnumFromName(value.get<std::string>(), p))
+            if (value.IsString() && platform::EnumFromName(value.AsString(), p))
                 bannerPosition = p;
             else
                 Log::Error(where + "expected \"Top\" or \"Bottom\"");
@@ -142,12 +149,12 @@ void AdManager::ApplySettingsFile() {
             continue;
         }
         // The key's value is never repeated in the log.
-        if (!value.is_string() || value.get<std::string>().size() != s->length ||
-            !AllOf(value.get<std::string>(), s->ok)) {
+        if (!value.IsString() || value.AsString().size() != s->length ||
+            !AllOf(value.AsString(), s->ok)) {
             Log::Error(where + "expected " + s->form);
             continue;
         }
-        *s->field = value.get<std::string>();
+        *s->field = std::string(value.AsString());
     }
 }
 
@@ -168,6 +175,7 @@ Routine AdManager::InitializeAsync() {
         elapsed += static_cast<float>(GetEngine().Time().deltaTime);
     }
     Log::Error("[AdManager] Vantor 초기화 타임아웃 (" + NumberText(INIT_TIMEOUT) + "초)");
+    ReleaseBannerSpace();  // no banner comes after a time-out
 }
 
 void AdManager::InitializeVantor() {
@@ -177,8 +185,15 @@ void AdManager::InitializeVantor() {
     initSuccessHandler_ =
         sdk.InitSucceeded().Add([this](const ads::SdkConfiguration& c) { OnInitSuccess(c); });
     initFailedHandler_ = sdk.InitFailed().Add([this](const ads::SdkError& e) { OnInitFailed(e); });
+    // The banner's strip is kept free from the start, so the panels do not jump up under the
+    // player's thumb when the ad arrives a second or two later.
+    if (!_isRemoveAds) sdk.ReserveBannerSpace(SdkPosition(bannerPosition));
     sdk.Initialize(vantorAppKey);
     Log::Info("[AdManager] Vantor SDK 초기화 시작");
+}
+
+void AdManager::ReleaseBannerSpace() {
+    if (Sdk* sdk = sdk_.Get()) sdk->ReleaseBannerSpace();
 }
 
 void AdManager::OnInitSuccess(const ads::SdkConfiguration& config) {
@@ -189,6 +204,7 @@ void AdManager::OnInitSuccess(const ads::SdkConfiguration& config) {
 void AdManager::OnInitFailed(const ads::SdkError& error) {
     Log::Error("[AdManager] Vantor 초기화 실패: " + error.TextForm());
     UnsubscribeStartup();
+    ReleaseBannerSpace();
 }
 
 void AdManager::UnsubscribeStartup() {
@@ -208,14 +224,14 @@ Routine AdManager::SetupAdsAsync() {
     Sdk* sdk = sdk_.Get();
     if (!sdk) co_return;  // the engine's ad service is gone
     ads::BannerConfig config;
-    config.position = bannerPosition == BannerPosition::Top ? ads::BannerPosition::TopCenter
-                                                            : ads::BannerPosition::BottomCenter;
+    config.position = SdkPosition(bannerPosition);
     bannerAd = std::make_unique<ads::BannerAd>(*sdk, bannerAdUnitId, config);
     bannerAd->Loaded().Add([](const ads::AdInfo& info) {
         Log::Info("[AdManager] 배너 광고 로드 완료: " + info.TextForm());
     });
-    bannerAd->LoadFailed().Add([](const ads::AdError& error) {
+    bannerAd->LoadFailed().Add([this](const ads::AdError& error) {
         Log::Error("[AdManager] 배너 광고 로드 실패: " + error.TextForm());
+        ReleaseBannerSpace();
     });
     co_await NextFrame();
 

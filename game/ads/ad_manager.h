@@ -25,7 +25,7 @@
 
 #include "game/framework/singleton.h"
 #include "platform/reflect/field_table.h"
-#include "platform/vendor_sim/ads/ad_sdk.h"
+#include "vendor_sim/ads/ad_sdk.h"
 
 class AdManager : public Singleton<AdManager> {
     PLATFORM_COMPONENT(AdManager, Singleton<AdManager>)
@@ -85,6 +85,7 @@ class AdManager : public Singleton<AdManager> {
     void EndRewardShowing(RewardShowing& showing);
     void ApplySettingsFile();
     void UnsubscribeStartup();
+    void ReleaseBannerSpace();
 
     // Bound to UI controls, which pass no callback.
     void ShowInterstitialOncePerRoundFromUi() { ShowInterstitialOncePerRound(); }

@@ -33,7 +33,8 @@ void AudioSwitch::OnEnable() {
 }
 
 void AudioSwitch::OnDisable() {
-    if (UiButton* button = GetComponent<UiButton>(); button && listener_) button->RemoveListener(listener_);
+    if (UiButton* button = GetComponent<UiButton>(); button && listener_)
+        button->RemoveListener(listener_);
     listener_ = 0;
 }
 
@@ -67,7 +68,8 @@ void ButtonSound::OnEnable() {
 }
 
 void ButtonSound::OnDisable() {
-    if (UiButton* button = GetComponent<UiButton>(); button && listener_) button->RemoveListener(listener_);
+    if (UiButton* button = GetComponent<UiButton>(); button && listener_)
+        button->RemoveListener(listener_);
     listener_ = 0;
 }
 

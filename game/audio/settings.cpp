@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/framework/game_engine.h"
 #include "game/persistence/async_prefs_helper.h"
 #include "platform/loop/engine.h"
 #include "platform/storage/prefs.h"
@@ -43,7 +44,7 @@ bool Settings::IsSoundOn() {
 
 void Settings::Load() {
     if (areSettingsLoaded) return;
-    platform::Engine* engine = platform::Engine::Current();
+    platform::Engine* engine = Velmora::GameEngine();
     // Without an engine there is no store to read yet: both switches read as on, and the
     // first query made while an engine runs reads the store.
     if (!engine) {

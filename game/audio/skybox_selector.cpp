@@ -9,7 +9,8 @@ void SkyboxSelector::Describe(platform::FieldTable<SkyboxSelector>& t) {
 
 void SkyboxSelector::OnAwake() {
     // Either one left unset: the material keeps the picture it was authored with.
-    if (skyboxMaterial && skyboxTexture) skyboxMaterial->SetTexture("_FrontTex", skyboxTexture);
+    if (skyboxMaterial && skyboxTexture)
+        skyboxMaterial->SetTexture(GetEngine(), "_FrontTex", skyboxTexture);
 }
 
 }  // namespace Quarn::SlotDecorator

@@ -1,9 +1,11 @@
-// The equip engine of SlotDecorator: which template holds which slot, the displayed instances,
-// and the record mirror with its saves.
+// The equip engine: which template holds which slot, the displayed instances, and the record
+// mirror with its saves.
 #include <algorithm>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/dressup/outfit.h"
 #include "platform/core/log.h"
+#include "platform/core/text.h"
+#include "platform/loop/engine.h"
 
 namespace Quarn::SlotDecorator {
 
@@ -23,19 +25,6 @@ std::vector<Slot> Positions(const std::vector<Slot>& slots) {
 
 size_t Index(Slot s) {
     return static_cast<size_t>(static_cast<int32_t>(s));
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Without surrounding white space. Names rarely have any, and the search trims every
-// candidate, so the common case returns at once.
-std::string_view Trimmed(std::string_view s) {
-    size_t begin = 0, end = s.size();
-    while (begin < end && IsSpace(s[begin])) ++begin;
-    while (end > begin && IsSpace(s[end - 1])) --end;
-    return s.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -59,33 +48,33 @@ DisplayedItemMap::Entry& DisplayedItemMap::operator[](Item* itemTemplate) {
 
 // --- queries ---
 
-bool SlotDecorator::HasItemTemplateEquipped(const Item* itemTemplate) const {
+bool Outfit::HasItemTemplateEquipped(const Item* itemTemplate) const {
     if (!itemTemplate) return false;
     for (const Ref<Item>& held : itemTemplatesForSlots)
         if (held.Get() == itemTemplate) return true;
     return false;
 }
 
-bool SlotDecorator::HasDisplayedItemEquipped(const Item* displayedItem) const {
+bool Outfit::HasDisplayedItemEquipped(const Item* displayedItem) const {
     if (!displayedItem) return false;
     for (const auto& e : displayedItemsForTemplates.Entries())
         if (e.displayed.Get() == displayedItem) return true;
     return false;
 }
 
-bool SlotDecorator::IsEssential(Slot slot) const {
+bool Outfit::IsEssential(Slot slot) const {
     return IsSlotPosition(slot) &&
            std::find(slotsThatCantBeEmpty.begin(), slotsThatCantBeEmpty.end(), slot) !=
                slotsThatCantBeEmpty.end();
 }
 
-bool SlotDecorator::CanUnequipItemWithoutReplacement(const Item* item) const {
+bool Outfit::CanUnequipItemWithoutReplacement(const Item* item) const {
     if (!item) return true;
     return std::none_of(item->neededSlots.begin(), item->neededSlots.end(),
                         [&](Slot s) { return IsEssential(s); });
 }
 
-std::map<Slot, std::string> SlotDecorator::GetAllEquippedItems() const {
+std::map<Slot, std::string> Outfit::GetAllEquippedItems() const {
     std::map<Slot, std::string> out;
     for (int32_t i = 0; i < kSlotCount; ++i)
         if (const Item* held = itemTemplatesForSlots[static_cast<size_t>(i)].Get())
@@ -93,21 +82,21 @@ std::map<Slot, std::string> SlotDecorator::GetAllEquippedItems() const {
     return out;
 }
 
-bool SlotDecorator::HasLiveDisplayedInstance(const Item* itemTemplate) {
+bool Outfit::HasLiveDisplayedInstance(const Item* itemTemplate) {
     const DisplayedItemMap::Entry* e = displayedItemsForTemplates.Find(itemTemplate);
     return e && e->displayed;
 }
 
 // --- displayed instances ---
 
-void SlotDecorator::CreateDisplayedInstance(Item* itemTemplate) {
+void Outfit::CreateDisplayedInstance(Item* itemTemplate) {
     // A live previous copy goes first: replacing it in the map alone would leave it on screen
     // with nothing able to take it off again.
     if (DisplayedItemMap::Entry* e = displayedItemsForTemplates.Find(itemTemplate)) {
-        if (Item* old = e->displayed.Get()) GetEngine().Destroy(&old->Object());
+        if (Item* old = e->displayed.Get()) host_.GetEngine().Destroy(&old->Object());
         e->displayed = nullptr;
     }
-    SceneObject* copy = GetEngine().Instantiate(itemTemplate->Object());
+    SceneObject* copy = host_.GetEngine().Instantiate(itemTemplate->Object());
     // Looked up again: the copy's creation step runs other components' code.
     displayedItemsForTemplates[itemTemplate].displayed =
         copy ? copy->GetComponent<Item>() : nullptr;
@@ -115,34 +104,25 @@ void SlotDecorator::CreateDisplayedInstance(Item* itemTemplate) {
 
 // --- equip and unequip ---
 
-void SlotDecorator::EquipItemTemplate(Item* itemTemplate) {
-    EquipItemTemplate(itemTemplate, true);
-}
-
-void SlotDecorator::EquipItemTemplate(Item* itemTemplate, bool saveToStorage) {
+void Outfit::EquipItemTemplate(Item* itemTemplate, bool saveToStorage) {
     if (!itemTemplate || HasItemTemplateEquipped(itemTemplate)) return;
     UnequipAllItemsSharingSlotWithItemTemplate(itemTemplate, saveToStorage);
     const std::vector<Slot> slots = Positions(itemTemplate->neededSlots);
     for (Slot s : slots) itemTemplatesForSlots[Index(s)] = itemTemplate;
     if (saveToStorage) {
         UpdateEquippedItemForSlots(slots, itemTemplate->Object().Name());
-        SaveGameStatus();
+        store_.SaveGameStatus();
     }
     CreateDisplayedInstance(itemTemplate);
 }
 
-void SlotDecorator::UnequipAllItemsSharingSlotWithItemTemplate(Item* itemTemplate,
-                                                               bool saveToStorage) {
+void Outfit::UnequipAllItemsSharingSlotWithItemTemplate(Item* itemTemplate, bool saveToStorage) {
     for (Slot s : Positions(itemTemplate->neededSlots))
         if (Item* holder = itemTemplatesForSlots[Index(s)].Get())
             UnequipItemTemplate(holder, saveToStorage);
 }
 
-void SlotDecorator::UnequipItemTemplate(Item* itemTemplate) {
-    UnequipItemTemplate(itemTemplate, true);
-}
-
-void SlotDecorator::UnequipItemTemplate(Item* itemTemplate, bool saveToStorage) {
+void Outfit::UnequipItemTemplate(Item* itemTemplate, bool saveToStorage) {
     if (!itemTemplate) return;
     // Exactly the slots that hold it: an item holding only part of its needed slots must not
     // take the others (and their record entries) away from the items that hold them.
@@ -155,15 +135,15 @@ void SlotDecorator::UnequipItemTemplate(Item* itemTemplate, bool saveToStorage) 
     }
     if (saveToStorage) {
         RemoveEquippedItemForSlots(emptied);
-        SaveGameStatus();
+        store_.SaveGameStatus();
     }
     if (DisplayedItemMap::Entry* e = displayedItemsForTemplates.Find(itemTemplate)) {
-        if (Item* shown = e->displayed.Get()) GetEngine().Destroy(&shown->Object());
+        if (Item* shown = e->displayed.Get()) host_.GetEngine().Destroy(&shown->Object());
         e->displayed = nullptr;
     }
 }
 
-void SlotDecorator::UnequipDisplayedItem(Item* displayedItem) {
+void Outfit::UnequipDisplayedItem(Item* displayedItem) {
     if (!displayedItem) return;
     for (const auto& e : displayedItemsForTemplates.Entries()) {
         if (e.displayed.Get() != displayedItem) continue;
@@ -172,20 +152,12 @@ void SlotDecorator::UnequipDisplayedItem(Item* displayedItem) {
     }
 }
 
-void SlotDecorator::UnequipAllItems() {
-    UnequipAllItems(true);
-}
-
-void SlotDecorator::UnequipAllItemsWithoutSave() {
-    UnequipAllItems(false);
-}
-
-void SlotDecorator::UnequipAllItems(bool saveToStorage) {
+void Outfit::UnequipAllItems(bool saveToStorage) {
     for (size_t i = 0; i < itemTemplatesForSlots.size(); ++i)
         if (Item* held = itemTemplatesForSlots[i].Get()) UnequipItemTemplate(held, saveToStorage);
 }
 
-void SlotDecorator::ToggleItemEquippedState(Item* item) {
+void Outfit::ToggleItemEquippedState(Item* item) {
     if (!item) return;
     if (HasItemTemplateEquipped(item)) {
         for (Slot s : item->neededSlots) {
@@ -194,20 +166,20 @@ void SlotDecorator::ToggleItemEquippedState(Item* item) {
             // record, and the next start fills the slot again.
             UnequipItemTemplate(item, true);
             EquipDefaultItemsForEssentialSlots();
-            SaveGameStatus();
-            RefreshEquipStateOfItemsPanel();
+            store_.SaveGameStatus();
+            EquipStateChanged();
             return;
         }
         if (CanUnequipItemWithoutReplacement(item)) UnequipItemTemplate(item, true);
     } else {
         EquipItemTemplate(item, true);
     }
-    RefreshEquipStateOfItemsPanel();
+    EquipStateChanged();
 }
 
 // --- search ---
 
-Item* SlotDecorator::FindItemByName(const std::string& itemName) {
+Item* Outfit::FindItemByName(const std::string& itemName) {
     Log::Info("[FindItemByName] '" + itemName + "' 찾기 시작...");
     const std::string_view wanted = Trimmed(itemName);
     for (const Ref<Item>& ref : itemsEquippedByDefault) {
@@ -246,8 +218,8 @@ Item* SlotDecorator::FindItemByName(const std::string& itemName) {
 
 // --- record mirror ---
 
-void SlotDecorator::RemoveEquippedItemForSlots(const std::vector<Slot>& slots) {
-    auto& entries = savedProperties.equippedItems;
+void Outfit::RemoveEquippedItemForSlots(const std::vector<Slot>& slots) {
+    auto& entries = store_.Record().equippedItems;
     for (Slot s : slots) {
         const std::string_view name = SlotName(s);
         std::erase_if(entries,
@@ -257,23 +229,23 @@ void SlotDecorator::RemoveEquippedItemForSlots(const std::vector<Slot>& slots) {
               "개 슬롯의 장착 아이템 제거");
 }
 
-void SlotDecorator::UpdateEquippedItemForSlots(const std::vector<Slot>& slots,
-                                               const std::string& itemName) {
+void Outfit::UpdateEquippedItemForSlots(const std::vector<Slot>& slots,
+                                        const std::string& itemName) {
     RemoveEquippedItemForSlots(slots);
     for (Slot s : slots)
-        savedProperties.equippedItems.emplace_back(std::string(SlotName(s)), itemName);
+        store_.Record().equippedItems.emplace_back(std::string(SlotName(s)), itemName);
     Log::Info("[UpdateEquippedItemForSlots] " + std::to_string(slots.size()) +
               "개 슬롯에 아이템 '" + itemName + "' 장착");
 }
 
-void SlotDecorator::RefreshSavedPropertiesAndSave() {
-    auto& entries = savedProperties.equippedItems;
+void Outfit::RefreshSavedPropertiesAndSave() {
+    auto& entries = store_.Record().equippedItems;
     entries.clear();
     for (int32_t i = 0; i < kSlotCount; ++i)
         if (const Item* held = itemTemplatesForSlots[static_cast<size_t>(i)].Get())
             entries.emplace_back(std::string(SlotName(static_cast<Slot>(i))),
                                  held->Object().Name());
-    SaveGameStatus();
+    store_.SaveGameStatus();
     Log::Info("[RefreshSavedPropertiesAndSave] 현재 장착 상태 저장 완료: " +
               std::to_string(entries.size()) + "개 아이템");
 }

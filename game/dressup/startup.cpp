@@ -1,69 +1,20 @@
-// SlotDecorator's start-up, the outfit rebuild from the saved record, the default outfit and
-// the reset to it.
+// The outfit's start-up steps: the rebuild from the saved record, the default outfit and the
+// reset to it.
 #include <algorithm>
 #include <unordered_map>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/dressup/outfit.h"
 #include "platform/core/log.h"
+#include "platform/scene/scene_object.h"
 
 namespace Quarn::SlotDecorator {
 
 using namespace platform;
 
-void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
-    t.Requires<Camera, TouchScreen>();
-    t.PrivateField("touchScreen", &SlotDecorator::touchScreen).Mark<AutoLink>();
-    t.PrivateField("camera", &SlotDecorator::camera).Mark<AutoLink>();
-    t.PrivateField("itemGroupsLists", &SlotDecorator::itemGroupsLists);
-    t.PrivateField("btn_item", &SlotDecorator::btn_item);
-    t.PrivateField("btn_item_equipped", &SlotDecorator::btn_item_equipped);
-    t.Field("slotsThatCantBeEmpty", &SlotDecorator::slotsThatCantBeEmpty).Mark<CanBeEmpty>();
-    t.PrivateField("itemsEquippedByDefault", &SlotDecorator::itemsEquippedByDefault)
-        .Mark<CanBeEmpty>();
-    t.PrivateField("developerAccountId", &SlotDecorator::developerAccountId);
-    t.PrivateField("developerAccountName", &SlotDecorator::developerAccountName);
-    t.Method("ResetToDefaultItems", &SlotDecorator::ResetToDefaultItems);
-    DescribePanels(t);
-    DescribeTapAndUnlock(t);
-    DescribeScreenshotsAndMoreGames(t);
-}
-
-void SlotDecorator::OnAwake() {
-    Log::Info("[OnAwake] SlotDecorator 초기화 시작");
-    ReportSlotsOutsideTable();
-    defaultCameraPos = Object().WorldPosition();
-    if (camera) defaultCameraOrthoSize = camera->OrthographicSize();
-    InitializeMoreGames();
-    Log::Info("[OnAwake] 저장된 데이터 로드 시작");
-    LoadGameStatus();
-    Log::Info("[OnAwake] ResetEverything() 호출");
-    ResetEverything();
-    Log::Info("[OnAwake] SlotDecorator 초기화 완료");
-}
-
-void SlotDecorator::ResetEverything() {
-    Log::Info("[ResetEverything] 시작");
-    HideScreenshotStatusPopup();
-    if (popupUnequipQ) popupUnequipQ->SetActive(false);
-    Log::Info("[ResetEverything] 1. UnequipAllItemsWithoutSave() 호출 - 저장 데이터 보존");
-    UnequipAllItems(false);
-    if (!itemGroupsLists.empty()) {
-        Log::Info("[ResetEverything] 2. ViewItemGroupList(0) 호출");
-        ViewItemGroupList(0);
-    }
-    Log::Info("[ResetEverything] 3. LoadEquippedItemsFromSavedData() 호출");
-    LoadEquippedItemsFromSavedData();
-    Log::Info("[ResetEverything] 4. EquipDefaultItemsForEssentialSlots() 호출");
-    EquipDefaultItemsForEssentialSlots();
-    Log::Info("[ResetEverything] 5. EquipDefaultItems() 호출");
-    EquipDefaultItems(true);
-    Log::Info("[ResetEverything] 완료");
-}
-
-void SlotDecorator::LoadEquippedItemsFromSavedData() {
+void Outfit::LoadEquippedItemsFromSavedData() {
     Log::Info("[LoadEquippedItemsFromSavedData] 시작");
     // The list is never missing here: an absent or null list in the file reads as empty.
-    const auto& entries = savedProperties.equippedItems;
+    const auto& entries = store_.Record().equippedItems;
     Log::Info("[LoadEquippedItemsFromSavedData] 저장된 아이템 수: " +
               std::to_string(entries.size()));
 
@@ -104,7 +55,7 @@ void SlotDecorator::LoadEquippedItemsFromSavedData() {
               "개 아이템 장착");
 }
 
-void SlotDecorator::EquipDefaultItemsForEssentialSlots() {
+void Outfit::EquipDefaultItemsForEssentialSlots() {
     for (const Ref<Item>& ref : itemsEquippedByDefault) {
         Item* item = ref.Get();
         if (!item || !std::any_of(item->neededSlots.begin(), item->neededSlots.end(),
@@ -119,10 +70,10 @@ void SlotDecorator::EquipDefaultItemsForEssentialSlots() {
             if (!HasLiveDisplayedInstance(item)) CreateDisplayedInstance(item);
         }
     }
-    RefreshEquipStateOfItemsPanel();
+    EquipStateChanged();
 }
 
-void SlotDecorator::EquipDefaultItems(bool onlyEmptySlots) {
+void Outfit::EquipDefaultItems(bool onlyEmptySlots) {
     for (const Ref<Item>& ref : itemsEquippedByDefault) {
         Item* item = ref.Get();
         if (!item) continue;
@@ -138,19 +89,19 @@ void SlotDecorator::EquipDefaultItems(bool onlyEmptySlots) {
             if (!HasLiveDisplayedInstance(item)) CreateDisplayedInstance(item);
         }
     }
-    RefreshEquipStateOfItemsPanel();
+    EquipStateChanged();
 }
 
-void SlotDecorator::ResetToDefaultItems() {
+void Outfit::ResetToDefaultItems() {
     Log::Info("[ResetToDefaultItems] 시작");
     UnequipAllItems(false);
     EquipDefaultItems(true);
-    RefreshEquipStateOfItemsPanel();
+    EquipStateChanged();
     RefreshSavedPropertiesAndSave();
     Log::Info("[ResetToDefaultItems] 완료 - 기본 아이템만 장착됨");
 }
 
-void SlotDecorator::ReportSlotsOutsideTable() {
+void Outfit::ReportSlotsOutsideTable() const {
     auto check = [&](const std::vector<Slot>& slots, const char* field, const char* kind,
                      const std::string& object) {
         for (Slot s : slots) {
@@ -163,7 +114,7 @@ void SlotDecorator::ReportSlotsOutsideTable() {
                 ", which is not a slot position; that entry is ignored");
         }
     };
-    check(slotsThatCantBeEmpty, "slotsThatCantBeEmpty", "SlotDecorator", Object().Name());
+    check(slotsThatCantBeEmpty, "slotsThatCantBeEmpty", "SlotDecorator", host_.Object().Name());
     // Each template once, however many lists name it.
     std::unordered_map<const Item*, bool> seen;
     auto checkItem = [&](const Item* item) {

@@ -1,5 +1,6 @@
 #include "game/framework/scene_object_util.h"
 
+#include "game/framework/game_engine.h"
 #include "platform/loop/engine.h"
 
 namespace Velmora {
@@ -15,7 +16,7 @@ bool Live(const SceneObject* o) {
 SceneObject* SceneObjectUtil::FindSceneObjectByName(SceneObject* current, const std::string& name,
                                                     bool isIncludeDeactive) {
     if (!Live(current)) {
-        platform::Engine* e = platform::Engine::Current();
+        platform::Engine* e = GameEngine();
         return e ? e->FindObject(name) : nullptr;
     }
     if (current->Name() == name && (isIncludeDeactive || current->ActiveInHierarchy()))

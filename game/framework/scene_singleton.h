@@ -1,6 +1,7 @@
 #pragma once
 // Light one-instance bases that cache the first live component of their class in the scene.
 // SceneSingleton only looks it up; SceneSingletonGeneratable also makes one when there is none.
+#include "game/framework/game_engine.h"
 #include "platform/loop/engine.h"
 #include "platform/reflect/field_table.h"
 
@@ -18,8 +19,7 @@ class SceneSingleton : public platform::Component {
     /// The cached instance, or the first enabled one in the scene; none if there is none.
     static T* Instance() {
         if (!msInstance)
-            if (platform::Engine* e = platform::Engine::Current())
-                msInstance = e->FindComponent<T>();
+            if (platform::Engine* e = GameEngine()) msInstance = e->FindComponent<T>();
         return msInstance.Get();
     }
     /// Whether the cached instance is alive; never looks it up.
@@ -43,7 +43,7 @@ class SceneSingletonGeneratable : public platform::Component {
     /// named after the class; kept across scene loads. None only without a running engine.
     static T* Instance() {
         if (ms_instance) return ms_instance.Get();
-        platform::Engine* e = platform::Engine::Current();
+        platform::Engine* e = GameEngine();
         if (!e) return nullptr;
         ms_instance = e->FindComponent<T>();
         if (!ms_instance)
@@ -54,8 +54,7 @@ class SceneSingletonGeneratable : public platform::Component {
     /// Looks the instance up when none is cached, but never makes one.
     static bool Exists() {
         if (!ms_instance)
-            if (platform::Engine* e = platform::Engine::Current())
-                ms_instance = e->FindComponent<T>();
+            if (platform::Engine* e = GameEngine()) ms_instance = e->FindComponent<T>();
         return static_cast<bool>(ms_instance);
     }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "game/framework/game_engine.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/reflect/field_table.h"
@@ -59,7 +60,7 @@ T* Singleton<T>::Instance() {
     }
     std::lock_guard guard(Lock());
     if (_instance) return _instance.Get();
-    platform::Engine* engine = platform::Engine::Current();
+    platform::Engine* engine = Velmora::GameEngine();
     if (!engine) {
         Log::Error("[Singleton] no engine is running; no instance of " + FullName());
         return nullptr;

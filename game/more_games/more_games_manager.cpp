@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "game/framework/game_engine.h"
 #include "game/more_games/store_links.h"
 #include "game/persistence/async_prefs_helper.h"
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/services/services.h"
@@ -55,7 +56,7 @@ void MoreGamesManager::Describe(platform::FieldTable<MoreGamesManager>& t) {
 
 MoreGamesManager* MoreGamesManager::Instance() {
     if (_instance) return _instance.Get();
-    Engine* engine = Engine::Current();
+    Engine* engine = Velmora::GameEngine();
     if (!engine) {
         Log::Error("[MoreGamesManager] 엔진이 실행 중이 아니어서 인스턴스를 만들 수 없습니다.");
         return nullptr;
@@ -75,7 +76,8 @@ void MoreGamesManager::OnCreate() {
     }
     _instance = this;
     GetEngine().KeepAcrossLoads(&Object());
-    if (storeWebHost.empty()) ReadSettingsFile();
+    if (storeWebHost.empty())
+        ReadSettingsFile();
     else
         RefuseBadWebHost("MoreGamesManager on " + Object().Path());
     LoadGames();
@@ -94,19 +96,21 @@ void MoreGamesManager::ReadSettingsFile() {
     // open one.
     if (!platform::ReadWholeFile(path, text)) return;
     const std::string where = std::string("[MoreGamesManager] ") + SETTINGS_FILE + ": ";
-    nlohmann::json doc;
-    std::string why;
-    if (!platform::ParseJsonText(text, doc, why) || !doc.is_object()) {
+    platform::JsonDoc file;
+    platform::JsonValue doc;
+    if (file.ParseFile(std::move(text))) doc = file.Root();
+    if (!doc.IsObject()) {
         Log::Error(where + "not a JSON object such as {\"storeWebHost\": \"store.example.com\"}");
         return;
     }
-    for (auto& [key, value] : doc.items()) {
+    for (const platform::JsonValue& value : doc.MembersByName()) {
+        std::string key(value.Key());
         if (key != "storeWebHost") {
             Log::Error(where + "unknown key \"" + key + "\"");
-        } else if (!value.is_string()) {
-            Log::Error(where + "\"storeWebHost\" must be a text, got " + value.dump());
+        } else if (!value.IsString()) {
+            Log::Error(where + "\"storeWebHost\" must be a text, got " + value.Dump());
         } else {
-            storeWebHost = value.get<std::string>();
+            storeWebHost = std::string(value.AsString());
             RefuseBadWebHost(SETTINGS_FILE);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "game/framework/game_engine.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/storage/prefs.h"
@@ -30,16 +31,24 @@ void StoreAndFlush(Engine& engine, const char* failurePrefix, Set set) {
 platform::Task AsyncPrefsHelper::SetIntAsync(std::string key, int32_t value) {
     // The engine that queues the continuation is the one that resumes it (or destroys it
     // unresumed when it goes away), so it is still alive below.
-    Engine* engine = Engine::Current();
-    co_await platform::PostLateUpdate();
+    Engine* engine = Velmora::GameEngine();
+    if (!engine) {
+        Log::Error("[task] no engine is running; a deferred task was dropped");
+        co_return;
+    }
+    co_await platform::PostLateUpdate{*engine};
     StoreAndFlush(*engine, "[AsyncPrefsHelper] SetInt 실패: ", [&](platform::PrefStore& p) {
         p.SetInt(key, value);
     });
 }
 
 platform::Task AsyncPrefsHelper::SetStringAsync(std::string key, std::string value) {
-    Engine* engine = Engine::Current();
-    co_await platform::PostLateUpdate();
+    Engine* engine = Velmora::GameEngine();
+    if (!engine) {
+        Log::Error("[task] no engine is running; a deferred task was dropped");
+        co_return;
+    }
+    co_await platform::PostLateUpdate{*engine};
     StoreAndFlush(*engine, "[AsyncPrefsHelper] SetString 실패: ", [&](platform::PrefStore& p) {
         p.SetString(key, value);
     });

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/loop/routine.h"
+#include "platform/scene/routine.h"
 
 class AsyncPrefsHelper {
   public:

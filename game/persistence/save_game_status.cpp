@@ -1,19 +1,21 @@
-// SlotDecorator's save file operations: the record goes through the save package, whose
-// completion has always run by the time the call returns.
-#include "game/dressup/slot_decorator.h"
+// The save file operations: the record goes through the save package, whose completion has
+// always run by the time the call returns.
+#include "game/persistence/save_game_status.h"
+
 #include "platform/core/log.h"
+#include "platform/loop/engine.h"
 
 namespace Quarn::SlotDecorator {
 
 using namespace platform;
 
-std::string SlotDecorator::SaveFilePath() const {
-    const std::string& dir = GetEngine().Config().dataDir;
+std::string GameStatusStore::SaveFilePath() const {
+    const std::string& dir = host_.GetEngine().Config().dataDir;
     // Without a persistent data folder there is no file; the save layer reports that.
     return dir.empty() ? std::string() : dir + "/" + SaveFileName;
 }
 
-void SlotDecorator::SaveGameStatus() {
+void GameStatusStore::SaveGameStatus() {
     const std::string path = SaveFilePath();
     Log::Info("[SaveGameStatus] 게임 데이터 저장: " + path);
     Log::Info("[SaveGameStatus] 장착된 아이템 수: " +
@@ -23,7 +25,7 @@ void SlotDecorator::SaveGameStatus() {
         false);
 }
 
-void SlotDecorator::SaveComplete(SaveResult result, const std::string& message) {
+void GameStatusStore::SaveComplete(SaveResult result, const std::string& message) {
     if (result == SaveResult::Success)
         Log::Info("[SaveComplete] 저장 성공 - 장착된 아이템 수: " +
                   std::to_string(savedProperties.equippedItems.size()));
@@ -31,7 +33,7 @@ void SlotDecorator::SaveComplete(SaveResult result, const std::string& message) 
         Log::Error("[SaveComplete] 저장 실패: " + message);
 }
 
-void SlotDecorator::LoadGameStatus() {
+void GameStatusStore::LoadGameStatus() {
     const std::string path = SaveFilePath();
     Log::Info("[LoadGameStatus] 저장된 데이터 로드 시도: " + path);
     save::Load<SavedProperties>(
@@ -42,8 +44,8 @@ void SlotDecorator::LoadGameStatus() {
         false);
 }
 
-void SlotDecorator::LoadDone(std::optional<SavedProperties> data, SaveResult result,
-                             const std::string& message) {
+void GameStatusStore::LoadDone(std::optional<SavedProperties> data, SaveResult result,
+                               const std::string& message) {
     if (result == SaveResult::EmptyData || (result == SaveResult::Success && !data)) {
         savedProperties = SavedProperties();
         Log::Info("[LoadDone] 저장된 데이터가 없습니다. 새로 시작합니다.");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vendor_sim/save/save_package.h"
+#include "vendor_sim/save/save_package.h"
 
 namespace Quarn::SlotDecorator {
 

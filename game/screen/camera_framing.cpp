@@ -1,9 +1,9 @@
-// SlotDecorator's camera framing: each item group may carry a camera as a marker of the view it
-// wants; selecting the group glides the decorator's own camera there, linearly in game time.
+#include "game/screen/camera_framing.h"
+
 #include <algorithm>
 
-#include "game/dressup/slot_decorator.h"
 #include "platform/core/log.h"
+#include "platform/loop/engine.h"
 
 namespace Quarn::SlotDecorator {
 
@@ -23,24 +23,32 @@ const Camera* FramingMarker(const ItemGroup* group) {
 
 }  // namespace
 
-void SlotDecorator::SetCameraParamsForItemGroup(int32_t groupIndex) {
-    const ItemGroup* group =
-        groupIndex >= 0 && static_cast<size_t>(groupIndex) < viewedItemGroups.size()
-            ? viewedItemGroups[static_cast<size_t>(groupIndex)].Get()
-            : nullptr;
+void CameraFraming::RecordDefaultFraming() {
+    defaultCameraPos = host_.Object().WorldPosition();
+    if (const platform::Camera* cam = camera_.Get())
+        defaultCameraOrthoSize = cam->OrthographicSize();
+}
+
+void CameraFraming::FrameItemGroup(const ItemGroup* group) {
     if (const Camera* marker = FramingMarker(group))
         LerpCameraToPosAndSize(marker->Object().WorldPosition(), marker->OrthographicSize());
     else
         LerpCameraToPosAndSize(defaultCameraPos, defaultCameraOrthoSize);
 }
 
-void SlotDecorator::LerpCameraToPosAndSize(Vec3 reqPos, float reqSize) {
-    Camera* cam = camera.Get();
+Result<> CameraFraming::Check(const std::string& where) const {
+    // Linking has not run in a scene that was not started: look on the object itself.
+    if (host_.Object().GetComponent<Camera>()) return Ok();
+    return Fail(where + " has no Camera on its own object: the group framing has no view to move");
+}
+
+void CameraFraming::LerpCameraToPosAndSize(Vec3 reqPos, float reqSize) {
+    Camera* cam = camera_.Get();
     if (!cam) {
         Log::Error("[LerpCameraToPosAndSize] camera is not set; the view stays as it is");
         return;
     }
-    const Vec3 d = Object().WorldPosition() - reqPos;
+    const Vec3 d = host_.Object().WorldPosition() - reqPos;
     // Already there: a glide in progress goes on.
     if (d.x * d.x + d.y * d.y + d.z * d.z < kSameSpotSquared && cam->OrthographicSize() == reqSize)
         return;
@@ -49,26 +57,26 @@ void SlotDecorator::LerpCameraToPosAndSize(Vec3 reqPos, float reqSize) {
         return;
     }
     // A new glide ends every routine of the component, not only an earlier glide.
-    StopAllRoutines();
-    StartRoutine(LerpCameraToPosAndSizeRoutine(reqPos, reqSize));
+    host_.StopAllRoutines();
+    host_.StartRoutine(LerpCameraToPosAndSizeRoutine(reqPos, reqSize));
 }
 
-void SlotDecorator::SetCameraPosAndSize(Vec3 reqPos, float reqSize) {
-    Object().SetWorldPosition(reqPos);
-    if (Camera* cam = camera.Get()) cam->SetOrthographicSize(reqSize);
+void CameraFraming::SetCameraPosAndSize(Vec3 reqPos, float reqSize) {
+    host_.Object().SetWorldPosition(reqPos);
+    if (Camera* cam = camera_.Get()) cam->SetOrthographicSize(reqSize);
 }
 
-Routine SlotDecorator::LerpCameraToPosAndSizeRoutine(Vec3 reqPos, float reqSize) {
-    const double transitionStartTimestamp = GetEngine().Time().time;
+Routine CameraFraming::LerpCameraToPosAndSizeRoutine(Vec3 reqPos, float reqSize) {
+    const double transitionStartTimestamp = host_.GetEngine().Time().time;
     const float duration = cameraTransitionDurationSec;
     const double transitionEndTimestamp = transitionStartTimestamp + duration;
-    const Vec3 initialPos = Object().WorldPosition();
-    Camera* cam = camera.Get();
+    const Vec3 initialPos = host_.Object().WorldPosition();
+    Camera* cam = camera_.Get();
     const float initialSize = cam ? cam->OrthographicSize() : reqSize;
     // The renderer readies the destination's pictures during the glide.
     if (cam) cam->SetUpcomingView({reqPos, reqSize});
     for (;;) {
-        const double now = GetEngine().Time().time;
+        const double now = host_.GetEngine().Time().time;
         // The last step lands exactly on the target, whatever the frame timing.
         if (!(now < transitionEndTimestamp)) {
             SetCameraPosAndSize(reqPos, reqSize);

@@ -1,10 +1,10 @@
-// SlotDecorator's item unlocking: the "unlock:" preference keys, the unlock popup, the lock mark
-// that flies off a button, and the unlock-all animation.
-#include "game/dressup/slot_decorator.h"
+#include "game/screen/item_unlocking.h"
+
 #include "game/framework/scene_object_util.h"
 #include "game/persistence/async_prefs_helper.h"
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
+#include "platform/loop/engine.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/sequence.h"
 #include "platform/ui/visual.h"
@@ -23,35 +23,35 @@ std::string UnlockKey(const Item& item) {
 
 }  // namespace
 
-bool SlotDecorator::IsUnlockedItem(const Item* item) const {
+bool ItemUnlocking::IsUnlockedItem(const Item* item) const {
     // Only the key's presence counts, not its value.
-    return item && GetEngine().Prefs().HasKey(UnlockKey(*item));
+    return item && host_.GetEngine().Prefs().HasKey(UnlockKey(*item));
 }
 
-void SlotDecorator::UnlockItem(const Item* item) {
+void ItemUnlocking::UnlockItem(const Item* item) {
     if (!item) return;
     AsyncPrefsHelper::SetIntAsync(UnlockKey(*item), 1);
 }
 
-void SlotDecorator::ShowUnlockPopup(std::function<void()> onComplete) {
+void ItemUnlocking::ShowUnlockPopup(std::function<void()> onComplete) {
     // One popup at a time: a request while one is open is dropped with its action.
     if (cachePopupUnlock) return;
     UnlockPopupUI* popupTemplate = popupUnlockTemplate.Get();
     if (!popupTemplate) {
-        Log::Error("[ShowUnlockPopup] popupUnlockTemplate is not set on " + Object().Path() +
+        Log::Error("[ShowUnlockPopup] popupUnlockTemplate is not set on " + host_.Object().Path() +
                    "; no unlock popup opens");
         return;
     }
-    SceneObject* parent = canvas.Get();
+    SceneObject* parent = canvas_.Get();
     if (!parent) {
-        Log::Error("[ShowUnlockPopup] canvas is not set on " + Object().Path() +
+        Log::Error("[ShowUnlockPopup] canvas is not set on " + host_.Object().Path() +
                    "; no unlock popup opens");
         return;
     }
-    SceneObject* copy = GetEngine().Instantiate(popupTemplate->Object());
+    SceneObject* copy = host_.GetEngine().Instantiate(popupTemplate->Object());
     UnlockPopupUI* popup = copy ? copy->GetComponent<UnlockPopupUI>() : nullptr;
     if (!popup) {
-        if (copy) GetEngine().Destroy(copy);
+        if (copy) host_.GetEngine().Destroy(copy);
         return;
     }
     cachePopupUnlock = popup;
@@ -59,11 +59,8 @@ void SlotDecorator::ShowUnlockPopup(std::function<void()> onComplete) {
     popup->Setup(std::move(onComplete));
 }
 
-void SlotDecorator::PlayUnlockFx(SceneObject* btnItem) {
-    if (!btnItem) return;
-    bool isItemButton = false;
-    for (const Ref<SceneObject>& b : btnItems) isItemButton = isItemButton || b.Get() == btnItem;
-    if (!isItemButton) return;
+void ItemUnlocking::PlayLockMarkFx(SceneObject& button) {
+    SceneObject* btnItem = &button;
     UiImage* mark = Velmora::SceneObjectUtil::FindComponentByName<UiImage>(btnItem, "UnlockIcon");
     if (!mark) {
         Log::Error("[PlayUnlockFx] item button " + btnItem->Path() +
@@ -73,7 +70,7 @@ void SlotDecorator::PlayUnlockFx(SceneObject* btnItem) {
     // Grows to twice its size, turns once and moves off to the right, in 2 s. It stays there
     // until the panel is next filled, which puts it back and hides it.
     Ref<SceneObject> target(&mark->Object());
-    auto sequence = Tweens::Of(GetEngine()).NewSequence();
+    auto sequence = Tweens::Of(host_.GetEngine()).NewSequence();
     sequence->Insert(0, TweenUniformScale(target, 2, 0.5));
     sequence->Insert(0, TweenLocalTurn(target, 360, 2));
     sequence->Insert(0.5, TweenLocalX(target, 150, 1));
@@ -82,29 +79,7 @@ void SlotDecorator::PlayUnlockFx(SceneObject* btnItem) {
     unlockFxSequences_.push_back(sequence);
 }
 
-void SlotDecorator::UnlockAllItemsWithAnimation() {
-    StartRoutine(UnlockAllItemsRoutine());
-}
-
-Routine SlotDecorator::UnlockAllItemsRoutine() {
-    double delay = 0;
-    // The counts are read again on every step: the panel may change during a wait.
-    for (size_t k = 0; k < btnItems.size(); ++k) {
-        SceneObject* button = btnItems[k].Get();
-        if (k >= itemsInSelectedGroup.size() || !button || !button->ActiveSelf()) continue;
-        const Item* item = itemsInSelectedGroup[k].Get();
-        if (!item || !item->defaultLock || IsUnlockedItem(item)) continue;
-        co_await WaitSeconds(delay);
-        if (k < btnItems.size()) PlayUnlockFx(btnItems[k].Get());
-        delay = 0.1;
-    }
-    co_await WaitSeconds(1.5);
-    // The last mark is still in flight; the refill settles it and shows the marks of the items
-    // that are still locked again.
-    PopulateItemsButtons();
-}
-
-void SlotDecorator::SettleUnlockFx() {
+void ItemUnlocking::SettleUnlockFx() {
     for (const auto& w : unlockFxSequences_)
         if (auto sequence = w.lock(); sequence && sequence->IsPlaying()) {
             sequence->Restart();

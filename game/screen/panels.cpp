@@ -1,13 +1,14 @@
-// SlotDecorator's group and item panels: pooled buttons copied from two hidden template
-// buttons, the selected-group, equipped and lock marks, the scroll buttons and the item press.
+#include "game/screen/panels.h"
+
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "game/ads/ad_manager.h"
-#include "game/dressup/slot_decorator.h"
 #include "game/framework/scene_object_util.h"
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/core/log.h"
+#include "platform/loop/engine.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/visual.h"
@@ -61,32 +62,83 @@ UiRect* OwnRect(UiScrollView& scrollRect) {
 
 }  // namespace
 
-void SlotDecorator::DescribePanels(FieldTable<SlotDecorator>& t) {
-    t.PrivateField("panelItemGroups", &SlotDecorator::panelItemGroups);
-    t.PrivateField("btnStubItemGroup", &SlotDecorator::btnStubItemGroup);
-    t.PrivateField("panelItems", &SlotDecorator::panelItems);
-    t.PrivateField("btnStubItem", &SlotDecorator::btnStubItem);
-    t.PrivateField("scrollRectItemGroups", &SlotDecorator::scrollRectItemGroups);
-    t.PrivateField("scrollRectItems", &SlotDecorator::scrollRectItems);
-    t.PrivateField("btn_item_group", &SlotDecorator::btn_item_group);
-    t.PrivateField("btn_item_group_selected", &SlotDecorator::btn_item_group_selected);
-    t.PrivateField("cameraTransitionDurationSec", &SlotDecorator::cameraTransitionDurationSec);
-    t.Method("ViewItemGroupList", &SlotDecorator::ViewItemGroupListOf);
-    t.Method("OnItemGroupBtnPressed", &SlotDecorator::OnItemGroupBtnPressed);
-    t.Method("OnItemBtnPressed", &SlotDecorator::OnItemBtnPressed);
-    t.Method("ScrollUpItemGroupsList", &SlotDecorator::ScrollUpItemGroupsList);
-    t.Method("ScrollDownItemGroupsList", &SlotDecorator::ScrollDownItemGroupsList);
-    t.Method("ScrollLeftItemGroupsList", &SlotDecorator::ScrollLeftItemGroupsList);
-    t.Method("ScrollRightItemGroupsList", &SlotDecorator::ScrollRightItemGroupsList);
-    t.Method("ScrollUpItemsList", &SlotDecorator::ScrollUpItemsList);
-    t.Method("ScrollDownItemsList", &SlotDecorator::ScrollDownItemsList);
-    t.Method("ScrollLeftItemsList", &SlotDecorator::ScrollLeftItemsList);
-    t.Method("ScrollRightItemsList", &SlotDecorator::ScrollRightItemsList);
+// --- the two pools ---
+
+Panels::Pool Panels::GroupPool() {
+    return {btnItemGroups,         btnStubItemGroup,  panelItemGroups,
+            scrollRectItemGroups,  "group",           "CreateNewItemGroupButton",
+            "btnStubItemGroup",    "panelItemGroups", "ResetItemGroupsScrollRect",
+            "scrollRectItemGroups"};
 }
+
+Panels::Pool Panels::ItemPool() {
+    return {btnItems,         btnStubItem,  panelItems,
+            scrollRectItems,  "item",       "CreateNewItemButton",
+            "btnStubItem",    "panelItems", "ResetItemsScrollRect",
+            "scrollRectItems"};
+}
+
+void Panels::ResetScrollRect(const Pool& pool) {
+    UiScrollView* view = pool.scrollRect.Get();
+    if (!view) {
+        Log::Error(std::string("[") + pool.resetOperation + "] " + pool.scrollField +
+                   " is not set");
+        return;
+    }
+    view->SetHorizontalNormalizedPosition(0);
+    view->SetVerticalNormalizedPosition(1);
+}
+
+template <class Update>
+void Panels::ShowButtons(const Pool& pool, size_t count, Update update) {
+    // The new button's place in the list decides which entry it shows.
+    while (pool.buttons.size() < count) {
+        SceneObject* stub = pool.stub.Get();
+        SceneObject* panel = pool.panel.Get();
+        if (!stub || !panel) {
+            // No template to copy: logged once.
+            Log::Error(std::string("[") + pool.createOperation + "] " +
+                       (stub ? pool.panelField : pool.stubField) +
+                       " is not set; no button is made");
+            break;
+        }
+        SceneObject* copy = host_.GetEngine().Instantiate(*stub, panel);
+        if (!copy) break;
+        copy->SetActive(true);
+        copy->SetAsLastSibling();
+        pool.buttons.emplace_back(copy);
+    }
+    for (size_t k = 0; k < pool.buttons.size(); ++k) {
+        SceneObject* button = pool.buttons[k].Get();
+        if (!button) continue;
+        const bool shown = k < count;
+        button->SetActive(shown);
+        if (shown) update(k);
+    }
+}
+
+namespace {
+
+// Marks the first `count` buttons' backgrounds: `on` where `marked(k)`, `off` elsewhere.
+template <class Marked>
+void MarkBackgrounds(const std::vector<Ref<SceneObject>>& buttons, size_t count,
+                     const char* operation, const char* kind, Marked marked, const SpritePtr& on,
+                     const SpritePtr& off) {
+    for (size_t k = 0; k < count && k < buttons.size(); ++k) {
+        SceneObject* button = buttons[k].Get();
+        if (!button) continue;
+        UiImage* background = BackgroundImage(*button, operation, kind);
+        if (!background) continue;
+        background->SetSprite(marked(k) ? on : off);
+    }
+}
+
+}  // namespace
 
 // --- the group panel ---
 
-void SlotDecorator::ViewItemGroupList(int32_t index) {
+void Panels::ViewItemGroupList(int32_t index) {
+    const auto& itemGroupsLists = outfit_.itemGroupsLists;
     if (index < 0 || static_cast<size_t>(index) >= itemGroupsLists.size()) {
         Log::Error("[ViewItemGroupList] index " + std::to_string(index) +
                    " is outside itemGroupsLists (" + std::to_string(itemGroupsLists.size()) +
@@ -106,7 +158,8 @@ void SlotDecorator::ViewItemGroupList(int32_t index) {
     if (!viewedItemGroups.empty()) SelectItemGroup(0);
 }
 
-void SlotDecorator::ViewItemGroupListOf(SceneObject* itemGroupList) {
+void Panels::ViewItemGroupListOf(SceneObject* itemGroupList) {
+    const auto& itemGroupsLists = outfit_.itemGroupsLists;
     ItemGroupList* wanted = itemGroupList ? itemGroupList->GetComponent<ItemGroupList>() : nullptr;
     for (size_t i = 0; wanted && i < itemGroupsLists.size(); ++i)
         if (itemGroupsLists[i].Get() == wanted) return ViewItemGroupList(static_cast<int32_t>(i));
@@ -115,62 +168,14 @@ void SlotDecorator::ViewItemGroupListOf(SceneObject* itemGroupList) {
                " carries none of the lists in itemGroupsLists; nothing is shown");
 }
 
-void SlotDecorator::PopulateItemGroupsButtons() {
-    ResetItemGroupsScrollRect();
+void Panels::PopulateItemGroupsButtons() {
+    const Pool pool = GroupPool();
+    ResetScrollRect(pool);
     if (SceneObject* stub = btnStubItemGroup.Get()) stub->SetActive(false);
-    if (btnItemGroups.size() < viewedItemGroups.size()) CreateNewItemGroupsButtons();
-    for (size_t k = 0; k < btnItemGroups.size(); ++k) {
-        SceneObject* button = btnItemGroups[k].Get();
-        if (!button) continue;
-        const bool shown = k < viewedItemGroups.size();
-        button->SetActive(shown);
-        if (shown) UpdateItemGroupBtnImage(static_cast<int32_t>(k));
-    }
+    ShowButtons(pool, viewedItemGroups.size(), [this](size_t k) { UpdateItemGroupBtnImage(k); });
 }
 
-void SlotDecorator::ResetItemGroupsScrollRect() {
-    UiScrollView* view = scrollRectItemGroups.Get();
-    if (!view) {
-        Log::Error("[ResetItemGroupsScrollRect] scrollRectItemGroups is not set");
-        return;
-    }
-    view->SetHorizontalNormalizedPosition(0);
-    view->SetVerticalNormalizedPosition(1);
-}
-
-void SlotDecorator::CreateNewItemGroupsButtons() {
-    for (size_t k = btnItemGroups.size(); k < viewedItemGroups.size(); ++k) {
-        const size_t before = btnItemGroups.size();
-        CreateNewItemGroupButton(static_cast<int32_t>(k));
-        if (btnItemGroups.size() == before) return;  // no template to copy: logged once
-    }
-}
-
-void SlotDecorator::CreateNewItemGroupButton(int32_t) {
-    // The new button's place in the list decides which group it shows.
-    if (SceneObject* button =
-            CreatePooledButton(btnStubItemGroup.Get(), panelItemGroups.Get(),
-                               "CreateNewItemGroupButton", "btnStubItemGroup", "panelItemGroups"))
-        btnItemGroups.emplace_back(button);
-}
-
-SceneObject* SlotDecorator::CreatePooledButton(SceneObject* stub, SceneObject* panel,
-                                               const char* operation, const char* stubField,
-                                               const char* panelField) {
-    if (!stub || !panel) {
-        Log::Error(std::string("[") + operation + "] " + (stub ? panelField : stubField) +
-                   " is not set; no button is made");
-        return nullptr;
-    }
-    SceneObject* copy = GetEngine().Instantiate(*stub, panel);
-    if (!copy) return nullptr;
-    copy->SetActive(true);
-    copy->SetAsLastSibling();
-    return copy;
-}
-
-void SlotDecorator::UpdateItemGroupBtnImage(int32_t itemGroupIndex) {
-    const size_t k = static_cast<size_t>(itemGroupIndex);
+void Panels::UpdateItemGroupBtnImage(size_t k) {
     SceneObject* button = btnItemGroups[k].Get();
     if (!button) return;
     UiImage* icon = IconImage(*button, "UpdateItemGroupBtnImage", "group");
@@ -180,81 +185,53 @@ void SlotDecorator::UpdateItemGroupBtnImage(int32_t itemGroupIndex) {
     icon->SetSprite(group ? group->icon : nullptr);
     // A template with a "Label" text names the group under its icon, so groups whose icons
     // look alike at phone size are told apart: the group's object name is its label.
-    if (UiText* label =
-            Velmora::SceneObjectUtil::FindComponentByName<UiText>(button, "Label"))
+    if (UiText* label = Velmora::SceneObjectUtil::FindComponentByName<UiText>(button, "Label"))
         label->SetText(group ? group->Object().Name() : std::string());
 }
 
-void SlotDecorator::SelectItemGroup(int32_t groupIndex) {
+void Panels::SelectItemGroup(int32_t groupIndex) {
     selectedItemGroupIndex = groupIndex;
     itemsInSelectedGroup.clear();
-    if (const ItemGroup* group = viewedItemGroups[static_cast<size_t>(groupIndex)].Get())
-        itemsInSelectedGroup = group->items;
+    const ItemGroup* group = viewedItemGroups[static_cast<size_t>(groupIndex)].Get();
+    if (group) itemsInSelectedGroup = group->items;
     RefreshSelectedStateOfItemGroupsPanel();
     PopulateItemsButtons();
-    SetCameraParamsForItemGroup(groupIndex);
+    framing_.FrameItemGroup(group);
 }
 
-void SlotDecorator::OnItemGroupBtnPressed(SceneObject* btnItemGroup) {
+void Panels::OnItemGroupBtnPressed(SceneObject* btnItemGroup) {
     const int32_t k = PositionIn(btnItemGroups, btnItemGroup);
     // Only active buttons can be pressed, but a binding can be run by hand: stay in range.
     if (k < 0 || static_cast<size_t>(k) >= viewedItemGroups.size()) return;
     SelectItemGroup(k);
 }
 
-void SlotDecorator::RefreshSelectedStateOfItemGroupsPanel() {
-    for (size_t k = 0; k < viewedItemGroups.size() && k < btnItemGroups.size(); ++k) {
-        SceneObject* button = btnItemGroups[k].Get();
-        if (!button) continue;
-        UiImage* background =
-            BackgroundImage(*button, "RefreshSelectedStateOfItemGroupsPanel", "group");
-        if (!background) continue;
-        const bool selected = static_cast<int32_t>(k) == selectedItemGroupIndex;
-        background->SetSprite(selected ? btn_item_group_selected : btn_item_group);
-    }
+void Panels::RefreshSelectedStateOfItemGroupsPanel() {
+    MarkBackgrounds(
+        btnItemGroups, viewedItemGroups.size(), "RefreshSelectedStateOfItemGroupsPanel", "group",
+        [&](size_t k) { return static_cast<int32_t>(k) == selectedItemGroupIndex; },
+        btn_item_group_selected, btn_item_group);
 }
 
 // --- the item panel ---
 
-void SlotDecorator::PopulateItemsButtons() {
+void Panels::PopulateItemsButtons() {
     // A mark still flying off (the unlock-all animation, or an unlock just granted) would be
     // left moved and doubled over a button that now shows another item.
-    SettleUnlockFx();
+    unlocking_.SettleUnlockFx();
+    const Pool pool = ItemPool();
     if (SceneObject* stub = btnStubItem.Get()) stub->SetActive(false);
-    ResetItemsScrollRect();
-    if (btnItems.size() < itemsInSelectedGroup.size()) CreateNewItemsButtons();
-    for (size_t k = 0; k < btnItems.size(); ++k) {
-        SceneObject* button = btnItems[k].Get();
-        if (!button) continue;
-        const bool shown = k < itemsInSelectedGroup.size();
-        button->SetActive(shown);
-        if (shown) UpdateItemBtnImage(static_cast<int32_t>(k));
-    }
+    ResetScrollRect(pool);
+    ShowButtons(pool, itemsInSelectedGroup.size(), [this](size_t k) { UpdateItemBtnImage(k); });
     RefreshEquipStateOfItemsPanel();
 }
 
-void SlotDecorator::CreateNewItemsButtons() {
-    for (size_t k = btnItems.size(); k < itemsInSelectedGroup.size(); ++k) {
-        const size_t before = btnItems.size();
-        CreateNewItemButton(static_cast<int32_t>(k));
-        if (btnItems.size() == before) return;  // no template to copy: logged once
-    }
-}
-
-void SlotDecorator::CreateNewItemButton(int32_t) {
-    if (SceneObject* button =
-            CreatePooledButton(btnStubItem.Get(), panelItems.Get(), "CreateNewItemButton",
-                               "btnStubItem", "panelItems"))
-        btnItems.emplace_back(button);
-}
-
-bool SlotDecorator::ShowsLockMark(const Item* item) {
+bool Panels::ShowsLockMark(const Item* item) const {
     // Cheapest test first: most items carry no lock, and they never need the ad manager.
-    return item && item->defaultLock && !IsUnlockedItem(item) && !AdsRemoved();
+    return item && item->defaultLock && !unlocking_.IsUnlockedItem(item) && !AdsRemoved();
 }
 
-void SlotDecorator::UpdateItemBtnImage(int32_t itemIndex) {
-    const size_t k = static_cast<size_t>(itemIndex);
+void Panels::UpdateItemBtnImage(size_t k) {
     SceneObject* button = btnItems[k].Get();
     if (!button) return;
     const Item* item = itemsInSelectedGroup[k].Get();
@@ -280,55 +257,42 @@ void SlotDecorator::UpdateItemBtnImage(int32_t itemIndex) {
     mark.SetActive(ShowsLockMark(item));
 }
 
-void SlotDecorator::RefreshEquipStateOfItemsPanel() {
+void Panels::RefreshEquipStateOfItemsPanel() {
     // With no group selected there are no items and nothing is touched.
-    for (size_t k = 0; k < itemsInSelectedGroup.size() && k < btnItems.size(); ++k) {
-        SceneObject* button = btnItems[k].Get();
-        if (!button) continue;
-        UiImage* background = BackgroundImage(*button, "RefreshEquipStateOfItemsPanel", "item");
-        if (!background) continue;
-        const bool equipped = HasItemTemplateEquipped(itemsInSelectedGroup[k].Get());
-        background->SetSprite(equipped ? btn_item_equipped : btn_item);
-    }
+    MarkBackgrounds(
+        btnItems, itemsInSelectedGroup.size(), "RefreshEquipStateOfItemsPanel", "item",
+        [&](size_t k) { return outfit_.HasItemTemplateEquipped(itemsInSelectedGroup[k].Get()); },
+        btn_item_equipped, btn_item);
 }
 
-void SlotDecorator::ResetItemsScrollRect() {
-    UiScrollView* view = scrollRectItems.Get();
-    if (!view) {
-        Log::Error("[ResetItemsScrollRect] scrollRectItems is not set");
-        return;
-    }
-    view->SetHorizontalNormalizedPosition(0);
-    view->SetVerticalNormalizedPosition(1);
-}
-
-void SlotDecorator::OnItemBtnPressed(SceneObject* btnItem) {
+void Panels::OnItemBtnPressed(SceneObject* btnItem) {
     const int32_t k = PositionIn(btnItems, btnItem);
     if (k < 0 || static_cast<size_t>(k) >= itemsInSelectedGroup.size()) return;
     Item* item = itemsInSelectedGroup[static_cast<size_t>(k)].Get();
     if (!item) return;
-    if (item->defaultLock && !IsUnlockedItem(item)) {
+    if (item->defaultLock && !unlocking_.IsUnlockedItem(item)) {
         // The press that unlocks does not equip: a later press does.
         if (AdsRemoved()) {
-            UnlockItem(item);
+            unlocking_.UnlockItem(item);
             PlayUnlockFx(btnItem);
             return;
         }
         // The action runs when the rewarded ad has been watched, maybe much later: it keeps
-        // the item and the button of this press, whatever that button shows by then.
-        Ref<SlotDecorator> self(this);
+        // the item and the button of this press, whatever that button shows by then. The
+        // panels live as long as their host component.
+        Ref<Component> host(&host_);
+        Panels* self = this;
         Ref<Item> unlocked(item);
         Ref<SceneObject> pressed(btnItem);
-        const bool opens = !cachePopupUnlock;
-        ShowUnlockPopup([self, unlocked, pressed] {
-            SlotDecorator* d = self.Get();
-            if (!d) return;
-            if (const Item* i = unlocked.Get()) d->UnlockItem(i);
-            d->PlayUnlockFx(pressed.Get());
+        const bool opens = !unlocking_.cachePopupUnlock;
+        unlocking_.ShowUnlockPopup([host, self, unlocked, pressed] {
+            if (!host.Get()) return;
+            if (const Item* i = unlocked.Get()) self->unlocking_.UnlockItem(i);
+            self->PlayUnlockFx(pressed.Get());
         });
         // The new popup pictures what it offers; a press ignored by an open popup changes
         // nothing in it.
-        if (Velmora::UnlockPopupUI* popup = cachePopupUnlock.Get(); opens && popup) {
+        if (Velmora::UnlockPopupUI* popup = unlocking_.cachePopupUnlock.Get(); opens && popup) {
             SpritePtr sprite;
             Color tint{1, 1, 1, 1};
             item->GetIcon(sprite, tint);
@@ -336,12 +300,43 @@ void SlotDecorator::OnItemBtnPressed(SceneObject* btnItem) {
         }
         return;
     }
-    ToggleItemEquippedState(item);
+    outfit_.ToggleItemEquippedState(item);
+}
+
+// --- unlock effects on the item buttons ---
+
+void Panels::PlayUnlockFx(SceneObject* btnItem) {
+    if (PositionIn(btnItems, btnItem) < 0) return;
+    unlocking_.PlayLockMarkFx(*btnItem);
+}
+
+void Panels::UnlockAllItemsWithAnimation() {
+    host_.StartRoutine(UnlockAllItemsRoutine());
+}
+
+Routine Panels::UnlockAllItemsRoutine() {
+    double delay = 0;
+    // The counts are read again on every step: the panel may change during a wait.
+    for (size_t k = 0; k < btnItems.size(); ++k) {
+        SceneObject* button = btnItems[k].Get();
+        if (k >= itemsInSelectedGroup.size() || !button || !button->ActiveSelf()) continue;
+        const Item* item = itemsInSelectedGroup[k].Get();
+        if (!item || !item->defaultLock || unlocking_.IsUnlockedItem(item)) continue;
+        co_await WaitSeconds(delay);
+        if (k < btnItems.size()) PlayUnlockFx(btnItems[k].Get());
+        delay = 0.1;
+    }
+    co_await WaitSeconds(1.5);
+    // The last mark is still in flight; the refill settles it and shows the marks of the items
+    // that are still locked again.
+    PopulateItemsButtons();
 }
 
 // --- the scroll buttons ---
 
-void SlotDecorator::CorrectScrollPosToWorkAroundEngineBugFor(UiScrollView* scrollRect) {
+namespace {
+
+void CorrectScrollPosToWorkAroundEngineBugFor(UiScrollView* scrollRect) {
     UiRect* rect = OwnRect(*scrollRect);
     if (!rect) {
         Log::Error("[CorrectScrollPosToWorkAroundEngineBugFor] scroll view " +
@@ -359,44 +354,33 @@ void SlotDecorator::CorrectScrollPosToWorkAroundEngineBugFor(UiScrollView* scrol
             std::clamp(scrollRect->VerticalNormalizedPosition(), 0.0001f, 0.9999f));
 }
 
-void SlotDecorator::KickScrollView(UiScrollView* scrollRect, Vec2 velocity, const char* operation,
-                                   const char* field) {
+}  // namespace
+
+void Panels::Scroll(List list, Direction direction) {
+    struct Way {
+        const char* name;
+        Vec2 velocity;
+    };
+    static const std::array<Way, 4> kWays = {{
+        {"Up", {0, -500}},
+        {"Down", {0, 500}},
+        {"Left", {500, 0}},
+        {"Right", {-500, 0}},
+    }};
+    const Way& way = kWays[static_cast<size_t>(direction)];
+    const bool groups = list == List::ItemGroups;
+    UiScrollView* scrollRect = (groups ? scrollRectItemGroups : scrollRectItems).Get();
+    // The operation's name, as its scroll button's binding calls it.
+    const std::string operation =
+        std::string("Scroll") + way.name + (groups ? "ItemGroupsList" : "ItemsList");
     if (!scrollRect) {
-        Log::Error(std::string("[") + operation + "] " + field + " is not set");
+        Log::Error("[" + operation + "] " + (groups ? "scrollRectItemGroups" : "scrollRectItems") +
+                   " is not set");
         return;
     }
     CorrectScrollPosToWorkAroundEngineBugFor(scrollRect);
     // Repeated presses add up.
-    scrollRect->SetVelocity(scrollRect->Velocity() + velocity);
-}
-
-void SlotDecorator::ScrollUpItemGroupsList() {
-    KickScrollView(scrollRectItemGroups.Get(), {0, -500}, "ScrollUpItemGroupsList",
-                   "scrollRectItemGroups");
-}
-void SlotDecorator::ScrollDownItemGroupsList() {
-    KickScrollView(scrollRectItemGroups.Get(), {0, 500}, "ScrollDownItemGroupsList",
-                   "scrollRectItemGroups");
-}
-void SlotDecorator::ScrollLeftItemGroupsList() {
-    KickScrollView(scrollRectItemGroups.Get(), {500, 0}, "ScrollLeftItemGroupsList",
-                   "scrollRectItemGroups");
-}
-void SlotDecorator::ScrollRightItemGroupsList() {
-    KickScrollView(scrollRectItemGroups.Get(), {-500, 0}, "ScrollRightItemGroupsList",
-                   "scrollRectItemGroups");
-}
-void SlotDecorator::ScrollUpItemsList() {
-    KickScrollView(scrollRectItems.Get(), {0, -500}, "ScrollUpItemsList", "scrollRectItems");
-}
-void SlotDecorator::ScrollDownItemsList() {
-    KickScrollView(scrollRectItems.Get(), {0, 500}, "ScrollDownItemsList", "scrollRectItems");
-}
-void SlotDecorator::ScrollLeftItemsList() {
-    KickScrollView(scrollRectItems.Get(), {500, 0}, "ScrollLeftItemsList", "scrollRectItems");
-}
-void SlotDecorator::ScrollRightItemsList() {
-    KickScrollView(scrollRectItems.Get(), {-500, 0}, "ScrollRightItemsList", "scrollRectItems");
+    scrollRect->SetVelocity(scrollRect->Velocity() + way.velocity);
 }
 
 }  // namespace Quarn::SlotDecorator

@@ -1,7 +1,9 @@
-#include "game/screen/panels_check.h"
-
-#include "game/dressup/slot_decorator.h"
+// What --check reports about the panels in a scene that was loaded without starting it: unset
+// panel fields, template buttons that lack a piece the panels rely on (background image, icon on
+// the first child, the "UnlockIcon" lock mark, the press binding that passes the button itself)
+// and panels outside any canvas.
 #include "game/framework/scene_object_util.h"
+#include "game/screen/panels.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -15,23 +17,24 @@ using namespace platform;
 namespace {
 
 struct Report {
-    std::string where;  // "SlotDecorator on object Main Camera"
-    std::vector<std::string>& lines;
+    const std::string& where;  // "SlotDecorator on object Main Camera"
+    const TypeInfo& host;      // the kind of component the buttons must call
+    Result<>& lines;
 
     void Unset(const char* field, const char* effect) {
-        lines.push_back(std::string(field) + " is not set in " + where + ": " + effect);
+        lines.Add(std::string(field) + " is not set in " + where + ": " + effect);
     }
     void Of(const char* field, const SceneObject& o, const std::string& problem) {
-        lines.push_back(std::string(field) + " " + o.Path() + " of " + where + " " + problem);
+        lines.Add(std::string(field) + " " + o.Path() + " of " + where + " " + problem);
     }
 };
 
-bool PassesItself(const SceneObject& stub, const char* method) {
+bool PassesItself(const SceneObject& stub, const char* method, const TypeInfo& host) {
     const UiButton* button = stub.GetComponent<UiButton>();
     if (!button) return false;
     for (const PressBinding& b : button->Bindings())
-        if (b.method == method && b.argument.Get() == &stub &&
-            dynamic_cast<SlotDecorator*>(b.target.Get()))
+        if (b.method == method && b.argument.Get() == &stub && b.target.Get() &&
+            &b.target.Get()->Type() == &host)
             return true;
     return false;
 }
@@ -52,7 +55,7 @@ void CheckStub(Report& r, const char* field, const SceneObject& stub, const char
         r.Of(field, stub, "has no object named \"UnlockIcon\" with an image (the lock mark)");
     if (!stub.GetComponent<UiButton>())
         r.Of(field, stub, "has no button");
-    else if (!PassesItself(stub, method))
+    else if (!PassesItself(stub, method, r.host))
         r.Of(field, stub,
              std::string("has no press binding that calls SlotDecorator.") + method +
                  " with the button itself");
@@ -67,41 +70,27 @@ void CheckPanel(Report& r, const char* field, const SceneObject* panel) {
 
 }  // namespace
 
-std::vector<std::string> CheckPanels(const Engine& engine) {
-    std::vector<std::string> lines;
-    const std::vector<SlotDecorator*> decorators = engine.FindComponents<SlotDecorator>();
-    for (const SlotDecorator* d : decorators) {
-        Report r{"SlotDecorator on object " + d->Object().Name(), lines};
-        // Linking has not run in a scene that was not started: look on the object itself.
-        if (!d->Object().GetComponent<Camera>())
-            lines.push_back(
-                r.where +
-                " has no Camera on its own object: the group framing has no view to move");
-
-        CheckPanel(r, "panelItemGroups", d->panelItemGroups.Get());
-        CheckPanel(r, "panelItems", d->panelItems.Get());
-        if (const SceneObject* stub = d->btnStubItemGroup.Get())
-            CheckStub(r, "btnStubItemGroup", *stub, "OnItemGroupBtnPressed", false);
-        else
-            r.Unset("btnStubItemGroup", "no group button can be made");
-        if (const SceneObject* stub = d->btnStubItem.Get())
-            CheckStub(r, "btnStubItem", *stub, "OnItemBtnPressed", true);
-        else
-            r.Unset("btnStubItem", "no item button can be made");
-        if (!d->scrollRectItemGroups)
-            r.Unset("scrollRectItemGroups", "the group panel cannot scroll");
-        if (!d->scrollRectItems) r.Unset("scrollRectItems", "the item panel cannot scroll");
-        if (!d->btn_item) r.Unset("btn_item", "unequipped item buttons show no background sprite");
-        if (!d->btn_item_equipped)
-            r.Unset("btn_item_equipped", "equipped item buttons show no background sprite");
-        if (!d->btn_item_group)
-            r.Unset("btn_item_group", "group buttons show no background sprite");
-        if (!d->btn_item_group_selected)
-            r.Unset("btn_item_group_selected",
-                    "the selected group button shows no background sprite");
-    }
-    if (!decorators.empty() && !engine.FindComponent<UiEvents>())
-        lines.push_back("the scene has no event system (UiEvents): no panel button can be pressed");
+Result<> Panels::Check(const std::string& where) const {
+    Result<> lines;
+    Report r{where, host_.Type(), lines};
+    CheckPanel(r, "panelItemGroups", panelItemGroups.Get());
+    CheckPanel(r, "panelItems", panelItems.Get());
+    if (const SceneObject* stub = btnStubItemGroup.Get())
+        CheckStub(r, "btnStubItemGroup", *stub, "OnItemGroupBtnPressed", false);
+    else
+        r.Unset("btnStubItemGroup", "no group button can be made");
+    if (const SceneObject* stub = btnStubItem.Get())
+        CheckStub(r, "btnStubItem", *stub, "OnItemBtnPressed", true);
+    else
+        r.Unset("btnStubItem", "no item button can be made");
+    if (!scrollRectItemGroups) r.Unset("scrollRectItemGroups", "the group panel cannot scroll");
+    if (!scrollRectItems) r.Unset("scrollRectItems", "the item panel cannot scroll");
+    if (!btn_item) r.Unset("btn_item", "unequipped item buttons show no background sprite");
+    if (!btn_item_equipped)
+        r.Unset("btn_item_equipped", "equipped item buttons show no background sprite");
+    if (!btn_item_group) r.Unset("btn_item_group", "group buttons show no background sprite");
+    if (!btn_item_group_selected)
+        r.Unset("btn_item_group_selected", "the selected group button shows no background sprite");
     return lines;
 }
 

@@ -1,58 +1,42 @@
-// SlotDecorator's gallery screenshot: the UI under `canvas` is hidden for one drawn frame, that
-// frame goes to a JPEG in the pictures folder and to the gallery, then the UI comes back and the
-// status popup tells the player what happened.
+#include "game/screen/screenshots.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "game/ads/ad_manager.h"
 #include "game/audio/sound.h"
-#include "game/dressup/slot_decorator.h"
 #include "game/screen/screenshots_check.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/loop/engine.h"
 #include "platform/services/services.h"
 #include "platform/ui/text.h"
-#include "platform/vendor_sim/screenshot/screenshot_kit.h"
+#include "vendor_sim/screenshot/screenshot_kit.h"
 
 namespace Quarn::SlotDecorator {
 
 using namespace platform;
 
-namespace {
-
-std::string Location(const SlotDecorator& d) {
-    return " (SlotDecorator on " + d.Object().Path() + ")";
+std::string Screenshots::Location() const {
+    return " (SlotDecorator on " + host_.Object().Path() + ")";
 }
 
-}  // namespace
-
-void SlotDecorator::DescribeScreenshotsAndMoreGames(FieldTable<SlotDecorator>& t) {
-    t.PrivateField("popupScreenshot", &SlotDecorator::popupScreenshot);
-    t.PrivateField("canvas", &SlotDecorator::canvas);
-    t.PrivateField("audioMakeScreenshot", &SlotDecorator::audioMakeScreenshot);
-    t.Method("MakeScreenshotToGallery", &SlotDecorator::MakeScreenshotToGallery);
-    t.Method("CloseScreenshotStatusPopup", &SlotDecorator::CloseScreenshotStatusPopup);
-    t.Method("HideCanvas", &SlotDecorator::HideCanvas);
-    t.Method("ShowCanvas", &SlotDecorator::ShowCanvas);
-    t.Method("OpenDeveloperGamesPage", &SlotDecorator::OpenDeveloperGamesPage);
-}
-
-void SlotDecorator::MakeScreenshotToGallery() {
+void Screenshots::MakeScreenshotToGallery() {
     // Without the UI's root the picture would show the UI: better no picture.
-    if (!canvas) {
+    if (!canvas_) {
         Log::Error("[MakeScreenshotToGallery] canvas가 설정되지 않아 스크린샷을 찍지 않습니다" +
-                   Location(*this));
+                   Location());
         return;
     }
-    StartRoutine(MakeScreenshotToGalleryRoutine());
+    host_.StartRoutine(MakeScreenshotToGalleryRoutine());
 }
 
-Routine SlotDecorator::MakeScreenshotToGalleryRoutine() {
-    if (canvas) canvas->SetActive(false);
+Routine Screenshots::MakeScreenshotToGalleryRoutine() {
+    if (canvas_) canvas_->SetActive(false);
     co_await EndOfFrame();
 
-    screenshot::ScreenshotKit& kit = screenshot::ScreenshotKit::Of(GetEngine());
+    screenshot::ScreenshotKit& kit = screenshot::ScreenshotKit::Of(host_.GetEngine());
     const std::string fileName = NewGalleryPicturePath();
     bool written = false;
     bool gallerySuccess = false;
@@ -71,7 +55,7 @@ Routine SlotDecorator::MakeScreenshotToGalleryRoutine() {
     }
     co_await EndOfFrame();
 
-    if (canvas) canvas->SetActive(true);
+    if (canvas_) canvas_->SetActive(true);
     if (!written) {
         Log::Error(fileName.empty()
                        ? std::string("[Screenshot] 사진 폴더가 없어 스크린샷을 저장하지 못했습니다")
@@ -81,7 +65,8 @@ Routine SlotDecorator::MakeScreenshotToGalleryRoutine() {
         ShowScreenshotStatusPopup("Screenshot was successfully saved in album '" +
                                   kit.ProductName() + "'");
         if (audioMakeScreenshot.IsSet())
-            Audio::Sound::Play(GetEngine().FindComponent<AudioSource>(), audioMakeScreenshot, 1.0f);
+            Audio::Sound::Play(host_.GetEngine().FindComponent<AudioSource>(), audioMakeScreenshot,
+                               1.0f);
     } else {
         ShowScreenshotStatusPopup("Screenshot saved:\n" + fileName);
         Log::Info("[Screenshot] 파일 저장됨: " + fileName);
@@ -89,9 +74,9 @@ Routine SlotDecorator::MakeScreenshotToGalleryRoutine() {
     co_await NextFrame();
 }
 
-std::string SlotDecorator::NewGalleryPicturePath() {
-    Services& services = GetEngine().GetServices();
-    screenshot::ScreenshotKit& kit = screenshot::ScreenshotKit::Of(GetEngine());
+std::string Screenshots::NewGalleryPicturePath() {
+    Services& services = host_.GetEngine().GetServices();
+    screenshot::ScreenshotKit& kit = screenshot::ScreenshotKit::Of(host_.GetEngine());
     const std::string folder =
         services.IsAndroid() ? std::string(ANDROID_PICTURES_FOLDER) : kit.PicturesFolder();
     if (folder.empty()) return {};
@@ -106,12 +91,12 @@ std::string SlotDecorator::NewGalleryPicturePath() {
     return screenshot::FreeFilePath(stem, ".jpg");
 }
 
-void SlotDecorator::ShowScreenshotStatusPopup(const std::string& msg) {
+void Screenshots::ShowScreenshotStatusPopup(const std::string& msg) {
     if (!popupScreenshot) {
         Log::Error(
             "[ShowScreenshotStatusPopup] popupScreenshot이 설정되지 않아 메시지를 표시할 수 "
             "없습니다: " +
-            msg + Location(*this));
+            msg + Location());
         return;
     }
     popupScreenshot->SetActive(true);
@@ -124,10 +109,10 @@ void SlotDecorator::ShowScreenshotStatusPopup(const std::string& msg) {
     text->SetText(msg);
 }
 
-void SlotDecorator::CloseScreenshotStatusPopup() {
+void Screenshots::CloseScreenshotStatusPopup() {
     if (!popupScreenshot) {
         Log::Error("[CloseScreenshotStatusPopup] popupScreenshot이 설정되지 않았습니다" +
-                   Location(*this));
+                   Location());
         return;
     }
     popupScreenshot->SetActive(false);
@@ -135,17 +120,17 @@ void SlotDecorator::CloseScreenshotStatusPopup() {
     if (ads && !ads->IsRemoveAds()) ads->ShowInterstitial();
 }
 
-void SlotDecorator::HideScreenshotStatusPopup() {
+void Screenshots::HideScreenshotStatusPopup() {
     // An unset popup is reported by --check and by the operations that open and close it.
     if (popupScreenshot) popupScreenshot->SetActive(false);
 }
 
-void SlotDecorator::HideCanvas() {
-    if (canvas) canvas->SetActive(false);
+void Screenshots::HideCanvas() {
+    if (canvas_) canvas_->SetActive(false);
 }
 
-void SlotDecorator::ShowCanvas() {
-    if (canvas) canvas->SetActive(true);
+void Screenshots::ShowCanvas() {
+    if (canvas_) canvas_->SetActive(true);
 }
 
 }  // namespace Quarn::SlotDecorator

@@ -1,7 +1,7 @@
 #include "game/screen/screenshots_check.h"
 
 #include "game/audio/button_exit.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/screen/screenshots.h"
 #include "game/screen/screenshots_maker.h"
 #include "platform/loop/engine.h"
 #include "platform/ui/button.h"
@@ -13,14 +13,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kTag = "[CheckScreenshotsAndExitButton] ";
-
-// Every live object, switched off or not: a scene under inspection has nothing started.
-template <class F>
-void VisitAll(const SceneObject& o, F& f) {
-    f(o);
-    for (const SceneObject* child : o.Children()) VisitAll(*child, f);
-}
+constexpr const char* kTag = kScreenshotsTag;
 
 }  // namespace
 
@@ -32,34 +25,29 @@ UiText* FindStatusText(const SceneObject& popup) {
     return nullptr;
 }
 
-std::vector<std::string> CheckScreenshotsAndExitButton(const Engine& engine) {
-    std::vector<std::string> out;
-    auto visit = [&](const SceneObject& o) {
-        for (const SlotDecorator* d : o.GetComponents<SlotDecorator>()) {
-            const std::string where = kTag + std::string("SlotDecorator on ") + o.Path() + ": ";
-            if (!d->popupScreenshot)
-                out.push_back(where +
-                              "popupScreenshot is not set; the screenshot status popup "
-                              "cannot open");
-            else if (!FindStatusText(*d->popupScreenshot))
-                out.push_back(where + "popupScreenshot " + d->popupScreenshot->Path() +
-                              " holds no UiText on itself or under switched-on children; the "
-                              "screenshot status message cannot show");
-            if (!d->canvas)
-                out.push_back(where +
-                              "canvas is not set; the gallery screenshot cannot hide the UI and "
-                              "is not taken");
-        }
-        if (o.GetComponent<Quarn::ButtonExit>() && !o.GetComponent<UiButton>())
-            out.push_back(kTag + std::string("ButtonExit on ") + o.Path() +
-                          ": there is no UiButton on its object; the exit button cannot quit");
-        for (const Quarn::ScreenshotsMaker* m : o.GetComponents<Quarn::ScreenshotsMaker>())
-            if (m->superSize < 1)
-                out.push_back(kTag + std::string("ScreenshotsMaker on ") + o.Path() +
-                              ": superSize is " + std::to_string(m->superSize) +
-                              "; it must be 1 or more");
-    };
-    for (const SceneObject* root : engine.Roots()) VisitAll(*root, visit);
+Result<> Screenshots::Check(const std::string& where) const {
+    Result<> out;
+    if (!popupScreenshot)
+        out.Add(where + "popupScreenshot is not set; the screenshot status popup cannot open");
+    else if (!FindStatusText(*popupScreenshot))
+        out.Add(where + "popupScreenshot " + popupScreenshot->Path() +
+                " holds no UiText on itself or under switched-on children; the screenshot "
+                "status message cannot show");
+    if (!canvas_)
+        out.Add(where +
+                "canvas is not set; the gallery screenshot cannot hide the UI and is not taken");
+    return out;
+}
+
+Result<> CheckScreenshotTools(const SceneObject& o) {
+    Result<> out;
+    if (o.GetComponent<Quarn::ButtonExit>() && !o.GetComponent<UiButton>())
+        out.Add(kTag + std::string("ButtonExit on ") + o.Path() +
+                ": there is no UiButton on its object; the exit button cannot quit");
+    for (const Quarn::ScreenshotsMaker* m : o.GetComponents<Quarn::ScreenshotsMaker>())
+        if (m->superSize < 1)
+            out.Add(kTag + std::string("ScreenshotsMaker on ") + o.Path() + ": superSize is " +
+                    std::to_string(m->superSize) + "; it must be 1 or more");
     return out;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/loop/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/services/services.h"
-#include "platform/vendor_sim/screenshot/screenshot_kit.h"
+#include "vendor_sim/screenshot/screenshot_kit.h"
 
 namespace Quarn {
 

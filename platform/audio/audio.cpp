@@ -83,12 +83,14 @@ WaitingSound* Waiting(uint64_t serial) {
 
 // Plays `chunk` on a free channel as play `serial`; -1 (with one warning) when none is left
 // or the mixer refuses.
-int PlayOnChannel(uint64_t serial, Mix_Chunk* chunk, float volume, bool loop, const std::string& path) {
+int PlayOnChannel(uint64_t serial, Mix_Chunk* chunk, float volume, bool loop,
+                  const std::string& path) {
     Mixer& m = M();
     int channel = FreeChannel();
     if (channel < 0) {
         if (!m.warnedFull)
-            Log::Warning("[audio] " + std::to_string(m.channels.size()) + " sounds already play at once; " + path +
+            Log::Warning("[audio] " + std::to_string(m.channels.size()) +
+                         " sounds already play at once; " + path +
                          " and later ones are timed silently");
         m.warnedFull = true;
         return -1;
@@ -209,7 +211,15 @@ void Audio::BeginFrame(Engine&) {
 
 void Audio::StartWaitingSounds() {
     Mixer& m = M();
-    if (!open_ || m.waiting.empty()) return;
+    if (!open_) return;
+    // A long clip nobody plays or waits for gives its samples back.
+    std::vector<const Mix_Chunk*> playing;
+    for (int i = 0; i < static_cast<int>(m.channels.size()); ++i)
+        if (Mix_Playing(i)) playing.push_back(Mix_GetChunk(i));
+    if (m.waiting.empty()) {
+        AudioClip::ReleaseUnplayed(playing);
+        return;
+    }
     std::vector<WaitingSound> ready;
     std::erase_if(m.waiting, [&](WaitingSound& w) {
         if (w.clip->Decoding()) return false;
@@ -219,7 +229,8 @@ void Audio::StartWaitingSounds() {
     for (WaitingSound& w : ready) {
         // A clip that failed to decode was logged by it and plays nothing.
         Mix_Chunk* chunk = w.clip->Chunk();
-        if (chunk && chunk->alen > 0) PlayOnChannel(w.serial, chunk, w.volume, w.loop, w.clip->Path());
+        if (chunk && chunk->alen > 0)
+            PlayOnChannel(w.serial, chunk, w.volume, w.loop, w.clip->Path());
     }
 }
 
@@ -257,7 +268,7 @@ Sound Sound::Start(AudioClip& clip, float volume, bool loop, double now) {
     s.serial_ = m.nextSerial++;
     volume = ClampVolume(volume);
     if (m.users > 0) {
-        if (clip.Decoding()) {
+        if (clip.PrepareToPlay()) {
             m.waiting.push_back({s.serial_, clip.shared_from_this(), volume, loop});
             s.channel_ = kWaitingChannel;
             return s;

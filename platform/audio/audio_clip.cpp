@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,9 +67,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std
         if (!clip->Decode(bytes, error)) return nullptr;
     } else {
         // Without a device the headers say how long the clip lasts; a long clip's headers
-        // also vouch for the file while the worker decodes it.
+        // also vouch for the file until it is first played and decoded on a worker.
         if (!ProbeSoundLength(bytes, clip->length_, error)) return nullptr;
-        if (Audio::DeviceFormat()) clip->StartBackgroundDecode(std::move(bytes));
+        clip->long_ = bytes.size() >= kBackgroundDecodeBytes;
     }
     cache[fullPath] = clip;
     return clip;
@@ -82,13 +83,95 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 namespace {
+// Moves what the stream has converted to the end of `out`; false on failure.
+bool Drain(SDL_AudioStream* stream, Uint8*& out, size_t& length, size_t& capacity) {
+    for (;;) {
+        int ready = SDL_AudioStreamAvailable(stream);
+        if (ready <= 0) return true;
+        if (length + static_cast<size_t>(ready) > capacity) {
+            size_t grown = (length + static_cast<size_t>(ready)) * 5 / 4;
+            void* more = SDL_realloc(out, grown);
+            if (!more) return false;
+            out = static_cast<Uint8*>(more);
+            capacity = grown;
+        }
+        int got = SDL_AudioStreamGet(stream, out + length, ready);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        length += static_cast<size_t>(got);
+    }
+}
+
+// A WAV file converted to the device's format a block at a time, into a buffer of the
+// converted samples' own size: the mixer's loader converts the whole file in one buffer
+// several times that (16 MB at once for a 20 s music track). Null when SDL does not read it
+// as a WAV file; the mixer's own loader is tried then.
+Mix_Chunk* ConvertWav(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return nullptr;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    SDL_AudioSpec wav;
+    Uint8* in = nullptr;
+    Uint32 inLength = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &in, &inLength)) return nullptr;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(wav.format, wav.channels, wav.freq, format, channels, rate);
+    const size_t inFrame = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    const size_t outFrame = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
+    size_t capacity =
+        inFrame ? static_cast<size_t>(double(inLength / inFrame) * rate / std::max(1, wav.freq)) *
+                          outFrame +
+                      4096
+                : 0;
+    Uint8* out = stream && capacity ? static_cast<Uint8*>(SDL_malloc(capacity)) : nullptr;
+    size_t length = 0;
+    bool ok = out != nullptr;
+    const Uint32 block = static_cast<Uint32>(16384 * inFrame);
+    for (Uint32 at = 0; ok && at < inLength; at += block)
+        ok = SDL_AudioStreamPut(stream, in + at, std::min(block, inLength - at)) == 0 &&
+             Drain(stream, out, length, capacity);
+    // The resampler holds back the last few hundred frames even when flushed: feed it silence
+    // past the end and keep the converted length of the file's own frames.
+    if (ok && inFrame) {
+        std::vector<Uint8> quiet(2048 * inFrame, wav.format == AUDIO_U8 ? 0x80 : 0);
+        ok = SDL_AudioStreamPut(stream, quiet.data(), static_cast<int>(quiet.size())) == 0;
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0 && Drain(stream, out, length, capacity);
+    if (inFrame)
+        length = std::min(length, static_cast<size_t>(std::llround(double(inLength / inFrame) *
+                                                                   rate / std::max(1, wav.freq))) *
+                                      outFrame);
+    if (stream) SDL_FreeAudioStream(stream);
+    SDL_FreeWAV(in);
+    if (!ok || length == 0 || length > UINT32_MAX) {
+        SDL_free(out);
+        return nullptr;
+    }
+    if (void* fitted = SDL_realloc(out, length)) out = static_cast<Uint8*>(fitted);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(out, static_cast<Uint32>(length));
+    if (!chunk) {
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1;  // freeing the chunk frees its samples
+    return chunk;
+}
+
 // Decodes into the open device's format; null with `error` set on failure. Safe on a worker
 // thread: it reads the device format and works on its own buffers only.
 Mix_Chunk* DecodeChunk(const std::string& bytes, std::string& error) {
     if (bytes.empty()) return error = "the file is empty", nullptr;
+    if (Mix_Chunk* chunk = ConvertWav(bytes)) return chunk;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) error = std::string("cannot decode the sound: ") + Mix_GetError();
+    if (!chunk) return error = std::string("cannot decode the sound: ") + Mix_GetError(), nullptr;
+    // The mixer converts into a buffer sized for its widest intermediate step (several times
+    // the samples for a 22 kHz mono track on a 48 kHz stereo device) and keeps all of it.
+    if (chunk->allocated && chunk->alen > 0)
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+            chunk->abuf = static_cast<Uint8*>(fitted);
     return chunk;
 }
 }  // namespace
@@ -103,14 +186,25 @@ bool AudioClip::Decode(const std::string& bytes, std::string& error) {
     return true;
 }
 
-void AudioClip::StartBackgroundDecode(std::string bytes) {
+bool AudioClip::PrepareToPlay() {
+    if (!long_ || chunk_ || pending_.valid() || decodeFailed_ || !Audio::DeviceFormat())
+        return Decoding();
     // Without worker threads the decode waits, deferred, until the samples are first needed.
     const auto policy = HaveWorkerThreads() ? std::launch::async : std::launch::deferred;
-    pending_ = std::async(policy, [bytes = std::move(bytes)] {
+    pending_ = std::async(policy, [path = path_] {
         Decoded d;
-        d.chunk = DecodeChunk(bytes, d.error);
+        std::string bytes;
+        if (ReadFile(path, bytes, d.error)) d.chunk = DecodeChunk(bytes, d.error);
         return d;
     });
+    return Decoding();
+}
+
+void AudioClip::ReleaseUnplayed(const std::vector<const Mix_Chunk*>& playing) {
+    for (AudioClip* clip : LiveClips())
+        if (clip->long_ && clip->chunk_ &&
+            std::find(playing.begin(), playing.end(), clip->chunk_.get()) == playing.end())
+            clip->chunk_.reset();
 }
 
 bool AudioClip::Decoding() const {

@@ -1,12 +1,13 @@
 #pragma once
 // AudioClip: a sound file (WAV or Ogg Vorbis) decoded for the mixer. Scene fields hold it as
 // AssetRef<AudioClip>, so it is read the first time a source uses it. A long file (a music
-// track) is decoded on a worker thread, so starting one never holds up a frame: its length is
-// known at once from the file's headers, and a sound started meanwhile begins when the
-// samples are ready.
+// track) is decoded on a worker thread when it is played, so starting one never holds up a
+// frame: its length is known at once from the file's headers, and a sound started meanwhile
+// begins when the samples are ready. Its samples are freed once nothing plays it.
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 
@@ -33,6 +34,14 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
     Mix_Chunk* Chunk();
     /// True while the worker thread is still decoding; Chunk() would wait.
     bool Decoding() const;
+    /// A long clip's samples are made on a worker when it is about to play, and let go when
+    /// nothing plays it (a music track is megabytes once decoded). Starts that decode when
+    /// needed; true while it runs.
+    bool PrepareToPlay();
+    /// Whether the decoded samples are held now.
+    bool HoldsSamples() const { return chunk_ != nullptr; }
+    /// Frees the samples of every long clip whose chunk is not in `playing`.
+    static void ReleaseUnplayed(const std::vector<const Mix_Chunk*>& playing);
 
     /// Files at least this large decode on a worker thread (about 6 s of 22 kHz mono sound).
     static constexpr size_t kBackgroundDecodeBytes = 256 * 1024;
@@ -44,7 +53,6 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
   private:
     explicit AudioClip(std::string path) : path_(std::move(path)) {}
     bool Decode(const std::string& bytes, std::string& error);
-    void StartBackgroundDecode(std::string bytes);
     // Takes the worker's result once it is done (waiting for it), logging a failure.
     void FinishBackgroundDecode();
 
@@ -59,7 +67,8 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
         std::string error;
     };
     std::future<Decoded> pending_;  // valid while a worker decodes
-    bool decodeFailed_ = false;  // for the device open now; cleared when it closes
+    bool decodeFailed_ = false;     // for the device open now; cleared when it closes
+    bool long_ = false;             // decoded on a worker when played, freed when not
 };
 
 }  // namespace platform

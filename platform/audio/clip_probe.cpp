@@ -29,7 +29,8 @@ bool ProbeWav(const std::string& bytes, double& seconds, std::string& error) {
         return false;
     }
     SDL_FreeWAV(samples);
-    double perSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
+    double perSecond =
+        double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
     if (!(perSecond > 0)) {
         error = "WAV file gives no sample rate or channel count";
         return false;

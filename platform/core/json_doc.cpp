@@ -1,12 +1,14 @@
 #include "platform/core/json_doc.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/from_chars.h"
 
@@ -20,6 +22,9 @@ namespace {
 struct ParseFailure {
     size_t line, column;
     std::string what;
+    // For the engine's own files: a number beyond the double range reads as those readers
+    // have always said it, without a place.
+    std::string overflow;
 };
 
 // Where the parser is, as a player of the file would count: lines and columns from 1. Raw
@@ -43,7 +48,9 @@ constexpr auto kPlain = [] {
     return plain;
 }();
 
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool IsDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Most numbers in a scene (coordinates such as 12.345) have few digits: with at most 15
 // of them and a power of ten up to 22, the mantissa and the power are exact doubles and
@@ -88,9 +95,8 @@ bool FastDecimal(const char* p, const char* end, double& out) {
     return true;
 }
 
-
 class Parser {
-public:
+  public:
     Parser(char* text, size_t size, std::vector<JsonNode>& nodes)
         : text_(text), p_(text), end_(text + size), nodes_(nodes) {
         place_.lineStart = text;
@@ -106,12 +112,15 @@ public:
         if (p_ != end_) Fail("unexpected " + Printable(*p_) + " after the JSON value");
     }
 
-private:
+  private:
     [[noreturn]] void Fail(std::string what) const { FailAt(p_, std::move(what)); }
     // `at` is on the current line (no line break has been skipped since it).
-    [[noreturn]] void FailAt(const char* at, std::string what) const { FailAt(at, place_, std::move(what)); }
+    [[noreturn]] void FailAt(const char* at, std::string what) const {
+        FailAt(at, place_, std::move(what));
+    }
     [[noreturn]] void FailAt(const char* at, const Place& place, std::string what) const {
-        throw ParseFailure{place.line, static_cast<size_t>(at - place.lineStart) + 1, std::move(what)};
+        throw ParseFailure{
+            place.line, static_cast<size_t>(at - place.lineStart) + 1, std::move(what), {}};
     }
     [[noreturn]] void Unexpected(const char* expected) const {
         if (p_ == end_) Fail(std::string("unexpected end of input; expected ") + expected);
@@ -139,8 +148,10 @@ private:
     void Value(int depth) {
         if (p_ == end_) Unexpected("a value");
         switch (*p_) {
-            case '{': return Object(depth);
-            case '[': return Array(depth);
+            case '{':
+                return Object(depth);
+            case '[':
+                return Array(depth);
             case '"': {
                 uint32_t n = NewNode(JsonType::String);
                 auto [at, size] = String();
@@ -149,9 +160,12 @@ private:
                 nodes_[n].end = n + 1;
                 return;
             }
-            case 't': return Literal("true", JsonType::Bool, true);
-            case 'f': return Literal("false", JsonType::Bool, false);
-            case 'n': return Literal("null", JsonType::Null, false);
+            case 't':
+                return Literal("true", JsonType::Bool, true);
+            case 'f':
+                return Literal("false", JsonType::Bool, false);
+            case 'n':
+                return Literal("null", JsonType::Null, false);
             default:
                 if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Number();
                 Unexpected("a value");
@@ -159,7 +173,8 @@ private:
     }
 
     void Literal(std::string_view word, JsonType type, bool flag) {
-        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+        if (static_cast<size_t>(end_ - p_) < word.size() ||
+            std::string_view(p_, word.size()) != word)
             Fail("invalid literal; expected \"" + std::string(word) + "\"");
         p_ += word.size();
         uint32_t n = NewNode(type);
@@ -174,7 +189,8 @@ private:
         if (p_ == end_ || !IsDigit(*p_)) Fail("a number needs a digit after '-'");
         if (*p_ == '0') {
             ++p_;
-            if (p_ != end_ && IsDigit(*p_)) FailAt(start, "a number cannot start with 0 unless it is 0");
+            if (p_ != end_ && IsDigit(*p_))
+                FailAt(start, "a number cannot start with 0 unless it is 0");
         } else {
             while (p_ != end_ && IsDigit(*p_)) ++p_;
         }
@@ -213,10 +229,16 @@ private:
         // Whole numbers beyond 64 bits are kept as the nearest double.
         auto r = FloatFromChars(start, p_, d);
         if (r.ec == std::errc::result_out_of_range) {
-            if (!negativeExponent) FailAt(start, "number " + std::string(start, static_cast<const char*>(p_)) + " is too large");
+            if (!negativeExponent) {
+                std::string number(start, static_cast<const char*>(p_));
+                throw ParseFailure{place_.line, static_cast<size_t>(start - place_.lineStart) + 1,
+                                   "number " + number + " is too large",
+                                   "number overflow parsing '" + number + "'"};
+            }
             d = *start == '-' ? -0.0 : 0.0;  // too small to tell from zero
         } else if (r.ec != std::errc() || r.ptr != p_) {
-            FailAt(start, "cannot read the number " + std::string(start, static_cast<const char*>(p_)));
+            FailAt(start,
+                   "cannot read the number " + std::string(start, static_cast<const char*>(p_)));
         }
         node.v.d = d;
     }
@@ -262,7 +284,9 @@ private:
                 ++p_;
                 return {Offset(first), static_cast<uint32_t>(out - first)};
             }
-            if (c < 0x20) Fail("a text cannot hold a raw control character (" + Printable(*p_) + "); escape it");
+            if (c < 0x20)
+                Fail("a text cannot hold a raw control character (" + Printable(*p_) +
+                     "); escape it");
             if (c >= 0x80) {
                 size_t len = Utf8Length();
                 if (out != p_) std::memmove(out, p_, len);
@@ -275,32 +299,52 @@ private:
             if (p_ == end_) FailAt(open, "a text is not closed (no ending '\"')");
             char e = *p_++;
             switch (e) {
-                case '"': *out++ = '"'; break;
-                case '\\': *out++ = '\\'; break;
-                case '/': *out++ = '/'; break;
-                case 'b': *out++ = '\b'; break;
-                case 'f': *out++ = '\f'; break;
-                case 'n': *out++ = '\n'; break;
-                case 'r': *out++ = '\r'; break;
-                case 't': *out++ = '\t'; break;
+                case '"':
+                    *out++ = '"';
+                    break;
+                case '\\':
+                    *out++ = '\\';
+                    break;
+                case '/':
+                    *out++ = '/';
+                    break;
+                case 'b':
+                    *out++ = '\b';
+                    break;
+                case 'f':
+                    *out++ = '\f';
+                    break;
+                case 'n':
+                    *out++ = '\n';
+                    break;
+                case 'r':
+                    *out++ = '\r';
+                    break;
+                case 't':
+                    *out++ = '\t';
+                    break;
                 case 'u': {
                     const char* escape = p_ - 2;
                     unsigned cp = Hex4();
-                    if (cp >= 0xDC00 && cp <= 0xDFFF) FailAt(escape, "a \\u escape holds a lone low surrogate");
+                    if (cp >= 0xDC00 && cp <= 0xDFFF)
+                        FailAt(escape, "a \\u escape holds a lone low surrogate");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
-                            FailAt(escape, "a high surrogate \\u escape must be followed by a low one");
+                            FailAt(escape,
+                                   "a high surrogate \\u escape must be followed by a low one");
                         p_ += 2;
                         unsigned low = Hex4();
                         if (low < 0xDC00 || low > 0xDFFF)
-                            FailAt(escape, "a high surrogate \\u escape must be followed by a low one");
+                            FailAt(escape,
+                                   "a high surrogate \\u escape must be followed by a low one");
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
                     // The UTF-8 form is never longer than the escape it replaces.
                     out = EncodeUtf8(out, cp);
                     break;
                 }
-                default: FailAt(p_ - 2, "unknown escape \\" + std::string(1, e) + " in a text");
+                default:
+                    FailAt(p_ - 2, "unknown escape \\" + std::string(1, e) + " in a text");
             }
         }
     }
@@ -332,7 +376,8 @@ private:
         unsigned char c = b(0);
         size_t len = 0;
         unsigned min1 = 0x80, max1 = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
         else if (c >= 0xE0 && c <= 0xEF) {
             len = 3;
             if (c == 0xE0) min1 = 0xA0;
@@ -420,13 +465,18 @@ private:
         nodes_[n].end = static_cast<uint32_t>(nodes_.size());
     }
 
-    std::string_view KeyOf(uint32_t node) const { return {text_ + nodes_[node].keyAt, nodes_[node].keyLength}; }
+    std::string_view KeyOf(uint32_t node) const {
+        return {text_ + nodes_[node].keyAt, nodes_[node].keyLength};
+    }
 
     // A repeated member name would silently hide the first value: refuse it. Small objects
     // compare with their earlier members; large ones keep a set of names.
     void CheckUnique(uint32_t object, uint32_t child, const char* keyStart, const Place& keyPlace) {
         std::string_view key = KeyOf(child);
-        auto twice = [&] { FailAt(keyStart, keyPlace, "the member name \"" + std::string(key) + "\" appears twice"); };
+        auto twice = [&] {
+            FailAt(keyStart, keyPlace,
+                   "the member name \"" + std::string(key) + "\" appears twice");
+        };
         if (child - object <= 64) {
             for (uint32_t i = object + 1; i < child; i = nodes_[i].end)
                 if (KeyOf(i) == key) twice();
@@ -450,6 +500,20 @@ private:
 }  // namespace
 
 bool JsonDoc::Parse(std::string text, std::string& error) {
+    return ParseAs(std::move(text), error, false);
+}
+
+Result<> JsonDoc::ParseFile(std::string text) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+        const auto at = static_cast<const char*>(nul) - text.data();
+        return Fail("a NUL byte at offset " + std::to_string(at) + " (content after the document)");
+    }
+    std::string error;
+    if (!ParseAs(std::move(text), error, true)) return Fail(std::move(error));
+    return {};
+}
+
+bool JsonDoc::ParseAs(std::string text, std::string& error, bool plainOverflow) {
     nodes_.clear();
     text_.reset();
     if (text.size() >= std::numeric_limits<uint32_t>::max()) {
@@ -469,17 +533,23 @@ bool JsonDoc::Parse(std::string text, std::string& error) {
         return true;
     } catch (const ParseFailure& f) {
         nodes_.clear();
-        error = "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " + f.what;
+        if (plainOverflow && !f.overflow.empty()) return error = f.overflow, false;
+        error = "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " +
+                f.what;
         return false;
     }
 }
 
 double JsonValue::AsDouble() const {
     switch (Type()) {
-        case JsonType::Integer: return static_cast<double>(Node().v.i);
-        case JsonType::Unsigned: return static_cast<double>(Node().v.u);
-        case JsonType::Float: return Node().v.d;
-        default: return 0;
+        case JsonType::Integer:
+            return static_cast<double>(Node().v.i);
+        case JsonType::Unsigned:
+            return static_cast<double>(Node().v.u);
+        case JsonType::Float:
+            return Node().v.d;
+        default:
+            return 0;
     }
 }
 
@@ -500,33 +570,21 @@ JsonValue JsonValue::At(size_t i) const {
     return *it;
 }
 
+std::vector<JsonValue> JsonValue::MembersByName() const {
+    std::vector<JsonValue> members;
+    if (!IsObject()) return members;
+    members.reserve(Size());
+    for (JsonValue m : *this) members.push_back(m);
+    std::sort(members.begin(), members.end(),
+              [](const JsonValue& a, const JsonValue& b) { return a.Key() < b.Key(); });
+    return members;
+}
+
 JsonValue JsonValue::Find(std::string_view key) const {
     if (!IsObject()) return {};
     for (JsonValue member : *this)
         if (member.Key() == key) return member;
     return {};
-}
-
-nlohmann::json JsonValue::ToTree() const {
-    switch (Type()) {
-        case JsonType::Null: return nullptr;
-        case JsonType::Bool: return AsBool();
-        case JsonType::Integer: return AsInt64();
-        case JsonType::Unsigned: return AsUint64();
-        case JsonType::Float: return AsDouble();
-        case JsonType::String: return std::string(AsString());
-        case JsonType::Array: {
-            nlohmann::json a = nlohmann::json::array();
-            for (JsonValue v : *this) a.push_back(v.ToTree());
-            return a;
-        }
-        case JsonType::Object: {
-            nlohmann::json o = nlohmann::json::object();
-            for (JsonValue v : *this) o[std::string(v.Key())] = v.ToTree();
-            return o;
-        }
-    }
-    return nullptr;
 }
 
 bool ReadJsonNumber(std::string_view text, double& out) {
@@ -536,8 +594,10 @@ bool ReadJsonNumber(std::string_view text, double& out) {
     const char* q = p;
     if (q != end && *q == '-') ++q;
     if (q == end || !IsDigitChar(*q)) return false;
-    if (*q == '0') ++q;
-    else while (q != end && IsDigitChar(*q)) ++q;
+    if (*q == '0')
+        ++q;
+    else
+        while (q != end && IsDigitChar(*q)) ++q;
     if (q != end && *q == '.') {
         ++q;
         if (q == end || !IsDigitChar(*q)) return false;
@@ -555,6 +615,166 @@ bool ReadJsonNumber(std::string_view text, double& out) {
     return r.ec == std::errc() && r.ptr == end;
 }
 
-std::string JsonValue::Dump() const { return *this ? ToTree().dump() : std::string(); }
+namespace {
+
+// The fewest significant digits that read back as `d`, as "d.ddde+x". The web build's library
+// has no floating-point to_chars, so there it asks printf for more digits until they do.
+std::string_view ShortestScientific(double d, char* buf, size_t size) {
+#if defined(__cpp_lib_to_chars)
+    auto r = std::to_chars(buf, buf + size, d, std::chars_format::scientific);
+    return {buf, static_cast<size_t>(r.ptr - buf)};
+#else
+    int n = 0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        n = std::snprintf(buf, size, "%.*e", digits - 1, d);
+        double back = 0;
+        if (FloatFromChars(buf, buf + n, back).ec == std::errc() && back == d) break;
+    }
+    return {buf, static_cast<size_t>(n)};
+#endif
+}
+
+// A double as the general JSON library writes it: the shortest digits that read back the same,
+// in fixed notation from 1e-4 up to below 1e15 (with ".0" when whole), else as 1.5e+16.
+void DumpDouble(double d, std::string& out) {
+    if (d == 0) {
+        out += std::signbit(d) ? "-0.0" : "0.0";
+        return;
+    }
+    if (d < 0) out += '-', d = -d;
+    char buf[40];
+    std::string_view sci = ShortestScientific(d, buf, sizeof buf);
+    size_t e = sci.find('e');
+    std::string digits(1, sci[0]);
+    if (e > 1) digits.append(sci.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
+                    exponent);
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;  // where the decimal point goes, counted in digits
+    if (k <= n && n <= 15) {
+        out += digits;
+        out.append(static_cast<size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= 15) {
+        out.append(digits, 0, static_cast<size_t>(n));
+        out += '.';
+        out.append(digits, static_cast<size_t>(n));
+    } else if (-4 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) out += '.', out.append(digits, 1);
+        int x = n - 1;
+        out += x < 0 ? "e-" : "e+";
+        x = x < 0 ? -x : x;
+        if (x < 10) out += '0';
+        out += std::to_string(x);
+    }
+}
+
+void DumpString(std::string_view s, std::string& out) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+void DumpValue(const JsonValue& v, std::string& out) {
+    switch (v.Type()) {
+        case JsonType::Null:
+            out += "null";
+            return;
+        case JsonType::Bool:
+            out += v.AsBool() ? "true" : "false";
+            return;
+        case JsonType::Integer:
+            out += std::to_string(v.AsInt64());
+            return;
+        case JsonType::Unsigned:
+            out += std::to_string(v.AsUint64());
+            return;
+        case JsonType::Float:
+            DumpDouble(v.AsDouble(), out);
+            return;
+        case JsonType::String:
+            DumpString(v.AsString(), out);
+            return;
+        case JsonType::Array: {
+            out += '[';
+            bool first = true;
+            for (JsonValue e : v) {
+                if (!first) out += ',';
+                first = false;
+                DumpValue(e, out);
+            }
+            out += ']';
+            return;
+        }
+        case JsonType::Object: {
+            // Members by name, as the general library keeps them, so messages read the same.
+            out += '{';
+            bool first = true;
+            for (const JsonValue& m : v.MembersByName()) {
+                if (!first) out += ',';
+                first = false;
+                DumpString(m.Key(), out);
+                out += ':';
+                DumpValue(m, out);
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string JsonQuoted(std::string_view text) {
+    std::string out;
+    DumpString(text, out);
+    return out;
+}
+
+std::string JsonValue::Dump() const {
+    std::string out;
+    if (*this) DumpValue(*this, out);
+    return out;
+}
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "platform/core/result.h"
 
 namespace platform {
 
@@ -26,8 +26,8 @@ struct JsonNode {
     bool flag = false;       // a Bool's value
     uint16_t keyLength = 0;  // the member name, when the node is an object member
     uint32_t keyAt = 0;
-    uint32_t size = 0;       // a String's bytes; an Array's elements or an Object's members
-    uint32_t end = 0;        // the index just after this node's subtree
+    uint32_t size = 0;  // a String's bytes; an Array's elements or an Object's members
+    uint32_t end = 0;   // the index just after this node's subtree
     union {
         int64_t i;
         uint64_t u;
@@ -40,7 +40,7 @@ struct JsonNode {
 // A view of one value of a JsonDoc; valid while the document lives. A default or "not found"
 // value is absent: it tests false, and every Is...() of it is false.
 class JsonValue {
-public:
+  public:
     JsonValue() = default;
 
     explicit operator bool() const { return nodes_ != nullptr; }
@@ -67,7 +67,8 @@ public:
     }
     // The member name when this value came from iterating an object, or from Find.
     std::string_view Key() const {
-        return nodes_ ? std::string_view(text_ + Node().keyAt, Node().keyLength) : std::string_view();
+        return nodes_ ? std::string_view(text_ + Node().keyAt, Node().keyLength)
+                      : std::string_view();
     }
 
     // Elements of an array, members of an object; 0 for anything else.
@@ -79,7 +80,7 @@ public:
     bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
 
     class Iterator {
-    public:
+      public:
         JsonValue operator*() const { return {nodes_, text_, index_}; }
         Iterator& operator++() {
             index_ = nodes_[index_].end;
@@ -88,24 +89,27 @@ public:
         bool operator!=(const Iterator& o) const { return index_ != o.index_; }
         bool operator==(const Iterator& o) const { return index_ == o.index_; }
 
-    private:
+      private:
         friend class JsonValue;
-        Iterator(const detail::JsonNode* n, const char* t, uint32_t i) : nodes_(n), text_(t), index_(i) {}
+        Iterator(const detail::JsonNode* n, const char* t, uint32_t i)
+            : nodes_(n), text_(t), index_(i) {}
         const detail::JsonNode* nodes_;
         const char* text_;
         uint32_t index_;
     };
+    // The members of an object ordered by name, as the general library lists them, for readers
+    // whose messages follow that order; nothing for anything else.
+    std::vector<JsonValue> MembersByName() const;
     // Elements of an array or members (with their Key()) of an object; nothing otherwise.
     Iterator begin() const;
     Iterator end() const;
 
-    // The same value as a general JSON tree, for messages and for the few callers that want
-    // one; costly on a large value.
-    nlohmann::json ToTree() const;
-    // Compact JSON text, spelled as the general tree spells it.
+    // Compact JSON text for messages, spelled as the general JSON library spells it (members
+    // by name, the shortest digits of a number), so a message reads the same whichever reader
+    // took the value; "" for an absent value.
     std::string Dump() const;
 
-private:
+  private:
     friend class JsonDoc;
     JsonValue(const detail::JsonNode* nodes, const char* text, uint32_t index)
         : nodes_(nodes), text_(text), index_(index) {}
@@ -117,22 +121,34 @@ private:
     uint32_t index_ = 0;
 };
 
+// A text as a JSON string, quoted and escaped as Dump writes texts.
+std::string JsonQuoted(std::string_view text);
+
 // Reads one number spelled as JSON spells it (no sign "+", no bare ".5"); false for anything
 // else, or a number too large for a double.
 bool ReadJsonNumber(std::string_view text, double& out);
 
 // Owns the parsed document. Moving it keeps the values taken from it valid.
 class JsonDoc {
-public:
+  public:
     // Parses `text` whole, keeping it (pass it moved to spare a copy). On failure returns
     // false with `error` as "line L, column C: what is wrong"; the document is then empty.
     bool Parse(std::string text, std::string& error);
-    JsonValue Root() const { return nodes_.empty() ? JsonValue() : JsonValue(nodes_.data(), text_->data(), 0); }
+    // For the engine's own files (settings, preferences, replays, stores), with the messages
+    // their readers have always given: a NUL byte anywhere is damage ("a NUL byte at offset N
+    // (content after the document)"), a number beyond the double range is "number overflow
+    // parsing '1e999'"; anything else as Parse says it.
+    Result<> ParseFile(std::string text);
+    JsonValue Root() const {
+        return nodes_.empty() ? JsonValue() : JsonValue(nodes_.data(), text_->data(), 0);
+    }
 
     // How deep arrays and objects may nest; deeper input is an error, not a stack overflow.
     static constexpr int kMaxDepth = 512;
 
-private:
+  private:
+    bool ParseAs(std::string text, std::string& error, bool plainOverflow);
+
     // Behind a pointer so that its bytes stay put when the document moves.
     std::unique_ptr<std::string> text_;
     std::vector<detail::JsonNode> nodes_;

@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* LogLevelWord(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -32,7 +35,9 @@ const char* LogLevelWord(LogLevel level) {
 TerminalSink::TerminalSink() : colour_(isatty(2) != 0) {}
 
 void TerminalSink::Write(LogLevel level, const std::string& message) {
-    const char* colour = level == LogLevel::Error ? "\033[31m" : level == LogLevel::Warning ? "\033[33m" : "";
+    const char* colour = level == LogLevel::Error     ? "\033[31m"
+                         : level == LogLevel::Warning ? "\033[33m"
+                                                      : "";
     if (colour_ && *colour)
         std::fprintf(stderr, "%s%s\t%s\033[0m\n", colour, LogLevelWord(level), message.c_str());
     else
@@ -49,15 +54,19 @@ void FileSink::Write(LogLevel level, const std::string& message) {
     std::string line = LogLevelWord(level);
     line += '\t';
     for (char c : message) {
-        if (c == '\n') line += "\\n";
-        else if (c != '\r') line += c;
+        if (c == '\n')
+            line += "\\n";
+        else if (c != '\r')
+            line += c;
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
 }
 
-void CaptureSink::Write(LogLevel level, const std::string& message) { entries_.push_back({level, message}); }
+void CaptureSink::Write(LogLevel level, const std::string& message) {
+    entries_.push_back({level, message});
+}
 
 std::vector<std::string> CaptureSink::Messages() const {
     std::vector<std::string> out;
@@ -65,7 +74,9 @@ std::vector<std::string> CaptureSink::Messages() const {
     return out;
 }
 
-bool CaptureSink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool CaptureSink::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int CaptureSink::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {

@@ -14,36 +14,36 @@ enum class LogLevel { Info, Warning, Error };
 const char* LogLevelWord(LogLevel level);
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, const std::string& message) = 0;
 };
 
 // Writes to stderr, coloured when stderr is a terminal.
 class TerminalSink : public LogSink {
-public:
+  public:
     TerminalSink();
     void Write(LogLevel level, const std::string& message) override;
 
-private:
+  private:
     bool colour_;
 };
 
 // One line per entry: level word, tab, message; a line break inside a message becomes "\n".
 class FileSink : public LogSink {
-public:
+  public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(LogLevel level, const std::string& message) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Keeps every entry in memory; tests read it.
 class CaptureSink : public LogSink {
-public:
+  public:
     struct Entry {
         LogLevel level;
         std::string message;
@@ -55,12 +55,12 @@ public:
     int Count(std::string_view text) const;
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
 class Log {
-public:
+  public:
     static void Info(const std::string& message) { Write(LogLevel::Info, message); }
     static void Warning(const std::string& message) { Write(LogLevel::Warning, message); }
     static void Error(const std::string& message) { Write(LogLevel::Error, message); }
@@ -74,13 +74,13 @@ public:
 
 // Adds a capturing sink for its lifetime and silences the terminal; for tests.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture();
     ~ScopedLogCapture();
     CaptureSink& operator*() { return *sink_; }
     CaptureSink* operator->() { return sink_.get(); }
 
-private:
+  private:
     std::shared_ptr<CaptureSink> sink_;
 };
 

@@ -13,7 +13,7 @@ struct LifeToken {
 
 // Base of everything a Ref can point at. The token is shared with every Ref to the object.
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<LifeToken>()) {}
     Lifetime(const Lifetime&) = delete;
     Lifetime& operator=(const Lifetime&) = delete;
@@ -22,28 +22,33 @@ public:
     bool IsAlive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
-protected:
+  protected:
     void MarkDead() { token_->alive = false; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
+// Stops the program, saying why: a Ref was dereferenced with its target destroyed or unset.
+// Cheaper to find than the crash or the silent misuse of freed memory it stands in for.
+[[noreturn]] void DereferencedDeadRef();
+
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
     Ref(T& p) : Ref(&p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : ptr_(o.Raw()), token_(o.TokenPtr()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+        : ptr_(o.Raw()), token_(o.TokenPtr()) {}
 
     // The target, or nullptr once it has been destroyed.
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Both check, as a reference or a member access through none has no sound meaning.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsSet() const { return ptr_ != nullptr; }
 
@@ -55,16 +60,16 @@ public:
     T* Raw() const { return ptr_; }
     const std::shared_ptr<LifeToken>& TokenPtr() const { return token_; }
 
-private:
+  private:
+    // A set token means a set pointer: one test of the token, as Get makes, and no more.
+    T* Checked() const {
+        if (token_ && token_->alive) [[likely]]
+            return ptr_;
+        DereferencedDeadRef();
+    }
+
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };
-
-// Casts between component kinds keep the liveness token.
-template <class To, class From>
-Ref<To> RefCast(const Ref<From>& r) {
-    if (To* p = dynamic_cast<To*>(r.Get())) return Ref<To>(p);
-    return {};
-}
 
 }  // namespace platform

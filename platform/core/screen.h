@@ -19,7 +19,9 @@ struct ScreenMapping {
         return {sx, static_cast<float>(height) - sy, 0};
     }
     // A point measured on a screenshot (top-left origin) in screen pixels.
-    Vec3 PictureToScreen(float px, float py) const { return {px, static_cast<float>(height) - py, 0}; }
+    Vec3 PictureToScreen(float px, float py) const {
+        return {px, static_cast<float>(height) - py, 0};
+    }
     Vec2 ScreenToPicture(Vec3 s) const { return {s.x, static_cast<float>(height) - s.y}; }
 };
 

@@ -73,11 +73,6 @@ Input& Input::Of(Engine& engine) {
     return *static_cast<Input*>(engine.AddModule(std::make_unique<Input>(engine)));
 }
 
-Input* Input::Current() {
-    Engine* engine = Engine::Current();
-    return engine ? &Of(*engine) : nullptr;
-}
-
 const Touch* Input::FindTouch(int fingerId) const {
     // A finger may end and begin again in one frame: the one still down comes first.
     const Touch* over = nullptr;

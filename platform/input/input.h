@@ -56,8 +56,6 @@ class Input : public EngineModule {
     /// The engine's input module. If none was installed a headless one is added; install it
     /// before the first frame (as the program does) so that it reads input before other modules.
     static Input& Of(Engine& engine);
-    /// The input of Engine::Current(); nullptr when no engine exists.
-    static Input* Current();
 
     // --- this frame's state ---
     const std::vector<Touch>& Touches() const {

@@ -1,21 +1,19 @@
 #include "platform/input/replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "platform/core/from_chars.h"
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
 #include "platform/reflect/field_table.h"
 #include "platform/storage/paths.h"
 
 namespace platform {
-
-using nlohmann::json;
 
 namespace {
 
@@ -60,40 +58,47 @@ std::string FieldList(const KindInfo& k) {
     return s;
 }
 
+// A whole number written without a fraction, from 0 up (the general library's "unsigned").
+bool IsCount(const JsonValue& v) {
+    return v.IsUnsigned() || (v.IsInteger() && v.AsInt64() >= 0);
+}
+uint64_t AsCount(const JsonValue& v) {
+    return v.IsUnsigned() ? v.AsUint64() : static_cast<uint64_t>(v.AsInt64());
+}
+
 std::string Number(float v) {
     char buf[32];
     auto [end, ec] = platform::FloatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-bool ReadFloat(const json& j, const char* name, float& out, std::string& error) {
-    const json& v = j[name];
-    if (!v.is_number())
+bool ReadFloat(const JsonValue& j, const char* name, float& out, std::string& error) {
+    JsonValue v = j.Find(name);
+    if (!v.IsNumber())
         return error = "\"" + std::string(name) + "\" must be a number, got " + JsonShort(v), false;
-    out = static_cast<float>(v.get<double>());
+    out = static_cast<float>(v.AsDouble());
     if (!std::isfinite(out))
         return error = "\"" + std::string(name) + "\" is out of range: " + JsonShort(v), false;
     return true;
 }
 
-bool ReadField(const json& j, const char* name, ReplayEvent& out, std::string& error) {
+bool ReadField(const JsonValue& j, const char* name, ReplayEvent& out, std::string& error) {
     std::string_view n = name;
     if (n == "x") return ReadFloat(j, name, out.x, error);
     if (n == "y") return ReadFloat(j, name, out.y, error);
     if (n == "dx") return ReadFloat(j, name, out.dx, error);
     if (n == "dy") return ReadFloat(j, name, out.dy, error);
-    const json& v = j[name];
+    JsonValue v = j.Find(name);
     if (n == "id") {
-        bool ok = v.is_number_unsigned() &&
-                  v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+        bool ok = IsCount(v) && AsCount(v) <= uint64_t(std::numeric_limits<int32_t>::max());
         if (!ok)
             return error = "\"id\" must be a whole number from 0 up, got " + JsonShort(v), false;
-        out.id = static_cast<int>(v.get<uint64_t>());
+        out.id = static_cast<int>(AsCount(v));
         return true;
     }
     if (n == "key") {
-        if (!v.is_string()) return error = "\"key\" must be a key name, got " + JsonShort(v), false;
-        out.key = KeyFromName(v.get<std::string>());
+        if (!v.IsString()) return error = "\"key\" must be a key name, got " + JsonShort(v), false;
+        out.key = KeyFromName(std::string(v.AsString()));
         if (out.key == Key::Unknown)
             return error = "unknown key " + JsonShort(v) +
                            " (expected Escape, Return, Space, Backspace, Tab, Left, Right, Up, "
@@ -102,9 +107,9 @@ bool ReadField(const json& j, const char* name, ReplayEvent& out, std::string& e
         return true;
     }
     if (n == "object") {
-        if (!v.is_string() || v.get<std::string>().empty())
+        if (!v.IsString() || v.AsString().empty())
             return error = "\"object\" must be an object path or name, got " + JsonShort(v), false;
-        out.object = v.get<std::string>();
+        out.object = std::string(v.AsString());
         return true;
     }
     return error = "internal: no reader for field " + std::string(name), false;
@@ -124,12 +129,11 @@ bool ReplayKindFromName(std::string_view name, ReplayKind& out) {
 }
 
 bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error) {
-    json j;
-    if (std::string what; !ParseJsonText(line, j, what)) {
-        if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        return error = "not valid JSON: " + what, false;
-    }
-    if (!j.is_object())
+    JsonDoc doc;
+    if (Result<> parsed = doc.ParseFile(std::string(line)); !parsed)
+        return error = "not valid JSON: " + parsed.error(), false;
+    JsonValue j = doc.Root();
+    if (!j.IsObject())
         return error =
                    "expected an object such as {\"frame\": 1, \"kind\": \"mouse_down\", \"x\": 0, "
                    "\"y\": 0}, got " +
@@ -137,30 +141,32 @@ bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error
                false;
 
     ReplayEvent e;
-    if (!j.contains("frame")) return error = "missing \"frame\"", false;
-    const json& frame = j["frame"];
-    if (!frame.is_number_unsigned() || frame.get<uint64_t>() < 1)
+    if (!j.Contains("frame")) return error = "missing \"frame\"", false;
+    JsonValue frame = j.Find("frame");
+    if (!IsCount(frame) || AsCount(frame) < 1)
         return error = "\"frame\" must be a whole number from 1 up, got " + JsonShort(frame), false;
-    e.frame = frame.get<uint64_t>();
+    e.frame = AsCount(frame);
 
-    if (!j.contains("kind")) return error = "missing \"kind\"", false;
-    const json& kind = j["kind"];
-    if (!kind.is_string() || !ReplayKindFromName(kind.get<std::string>(), e.kind))
+    if (!j.Contains("kind")) return error = "missing \"kind\"", false;
+    JsonValue kind = j.Find("kind");
+    if (!kind.IsString() || !ReplayKindFromName(kind.AsString(), e.kind))
         return error = "unknown kind " + JsonShort(kind) + " (expected one of " + KindList() + ")",
                false;
 
     const KindInfo& info = *FindKind(e.kind);
-    for (auto& [key, value] : j.items()) {
+    // By name, so that of two unknown fields the same one is named whatever their order.
+    for (const JsonValue& member : j.MembersByName()) {
+        std::string_view key = member.Key();
         if (key == "frame" || key == "kind") continue;
         bool known = false;
         for (const char* f : info.fields) known = known || key == f;
         if (!known)
-            return error = "unknown field \"" + key + "\" for " + info.name + " (expected " +
-                           FieldList(info) + ")",
+            return error = "unknown field \"" + std::string(key) + "\" for " + info.name +
+                           " (expected " + FieldList(info) + ")",
                    false;
     }
     for (const char* f : info.fields) {
-        if (!j.contains(f)) return error = std::string(info.name) + " needs \"" + f + "\"", false;
+        if (!j.Contains(f)) return error = std::string(info.name) + " needs \"" + f + "\"", false;
         if (!ReadField(j, f, e, error)) return false;
     }
     out = std::move(e);
@@ -186,9 +192,9 @@ std::string FormatReplayLine(const ReplayEvent& e) {
         else if (n == "id")
             s += std::to_string(e.id);
         else if (n == "key")
-            s += json(std::string(KeyName(e.key))).dump();
+            s += JsonQuoted(KeyName(e.key));
         else if (n == "object")
-            s += json(e.object).dump();
+            s += JsonQuoted(e.object);
     }
     return s + "}";
 }

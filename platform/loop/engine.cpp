@@ -11,12 +11,6 @@
 namespace platform {
 
 namespace {
-// Engines alive, oldest first; the newest is current. Tests may destroy them out of order.
-std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> engines;
-    return engines;
-}
-
 double NowSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -27,12 +21,13 @@ constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    LiveEngines().push_back(this);
     realStart_ = NowSeconds();
-    std::string prefsPath = config_.dataDir.empty() ? std::string() : config_.dataDir + "/prefs.json";
+    std::string prefsPath =
+        config_.dataDir.empty() ? std::string() : config_.dataDir + "/prefs.json";
     prefs_ = std::make_unique<PrefStore>(prefsPath);
     prefs_->Load();
-    services_ = std::make_unique<Services>(config_.platformName, config_.urlLogPath, config_.launchUrls, config_.randomSeed);
+    services_ = std::make_unique<Services>(config_.platformName, config_.urlLogPath,
+                                           config_.launchUrls, config_.randomSeed);
 }
 
 Engine::~Engine() {
@@ -49,10 +44,11 @@ Engine::~Engine() {
     modules_.clear();
     roots_.clear();
     templates_.clear();
-    std::erase(LiveEngines(), this);
 }
 
-Engine* Engine::Current() { return LiveEngines().empty() ? nullptr : LiveEngines().back(); }
+void PostLateUpdate::await_suspend(std::coroutine_handle<> h) const {
+    engine.EnqueuePostLateUpdate(h);
+}
 
 std::vector<std::unique_ptr<SceneObject>>& Engine::OwnerList(SceneObject* o) {
     if (o->parent_) return o->parent_->children_;
@@ -63,7 +59,8 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::OwnerList(SceneObject* o) {
 
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     if (parent && (parent->destroyed_ || parent->IsTemplate())) parent = nullptr;
-    auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), SceneRole::Live));
+    auto obj =
+        std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), SceneRole::Live));
     SceneObject* raw = obj.get();
     raw->parent_ = parent;
     OwnerList(raw).push_back(std::move(obj));
@@ -72,7 +69,8 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::CreateTemplate(std::string name) {
-    templates_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), SceneRole::Template)));
+    templates_.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), SceneRole::Template)));
     return templates_.back().get();
 }
 
@@ -89,7 +87,8 @@ SceneObject* Engine::Instantiate(const SceneObject& source, SceneObject* parent)
     CopyMap map;
     std::vector<ClonePair> pairs;
     // Build the copy detached, so that nothing runs until every field is in place.
-    auto build = [&](auto& self, const SceneObject& src, SceneObject* newParent) -> std::unique_ptr<SceneObject> {
+    auto build = [&](auto& self, const SceneObject& src,
+                     SceneObject* newParent) -> std::unique_ptr<SceneObject> {
         auto dst = std::unique_ptr<SceneObject>(new SceneObject(*this, src.name_, SceneRole::Live));
         dst->parent_ = newParent;
         dst->activeSelf_ = src.activeSelf_;
@@ -272,7 +271,8 @@ void Engine::FreeDestroyed() {
     std::vector<std::unique_ptr<SceneObject>> freed;
     for (SceneObject* o : objects) {
         bool underDead = false;
-        for (SceneObject* p = o->parent_; p; p = p->parent_) underDead = underDead || std::count(objects.begin(), objects.end(), p) > 0;
+        for (SceneObject* p = o->parent_; p; p = p->parent_)
+            underDead = underDead || std::count(objects.begin(), objects.end(), p) > 0;
         if (underDead) continue;
         auto& list = OwnerList(o);
         auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == o; });
@@ -301,7 +301,8 @@ void Engine::StartRoutine(Component& owner, Routine routine) {
     if (!h) return;
     if (!owner.IsAlive() || !owner.object_->ActiveInHierarchy()) {
         // A routine cannot live on a switched-off or destroyed component.
-        Log::Warning("[routine] not started: " + owner.Type().name + " on " + owner.object_->Name() + " is inactive");
+        Log::Warning("[routine] not started: " + owner.Type().name + " on " +
+                     owner.object_->Name() + " is inactive");
         h.destroy();
         return;
     }
@@ -346,7 +347,8 @@ void Engine::StopAllRoutines(Component& owner) {
 }
 
 size_t Engine::RoutineCount() const {
-    return std::count_if(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished && !s->stopped; });
+    return std::count_if(routines_.begin(), routines_.end(),
+                         [](auto& s) { return !s->finished && !s->stopped; });
 }
 
 void Engine::ResumeRoutines(bool endOfFrame) {
@@ -356,21 +358,30 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         if (s->finished || s->stopped || s->running) continue;
         bool ready = false;
         switch (s->wait) {
-            case WaitKind::EndOfFrame: ready = endOfFrame && time_.frameCount >= s->waitFrame; break;
-            case WaitKind::NextFrame: ready = !endOfFrame && time_.frameCount > s->waitFrame; break;
+            case WaitKind::EndOfFrame:
+                ready = endOfFrame && time_.frameCount >= s->waitFrame;
+                break;
+            case WaitKind::NextFrame:
+                ready = !endOfFrame && time_.frameCount > s->waitFrame;
+                break;
             case WaitKind::GameSeconds:
-                ready = !endOfFrame && time_.frameCount > s->waitFrame && time_.time - s->waitStart + kTimeSlack >= s->waitSeconds;
+                ready = !endOfFrame && time_.frameCount > s->waitFrame &&
+                        time_.time - s->waitStart + kTimeSlack >= s->waitSeconds;
                 break;
             case WaitKind::RealSeconds:
-                ready = !endOfFrame && time_.frameCount > s->waitFrame && time_.realTime - s->waitStart + kTimeSlack >= s->waitSeconds;
+                ready = !endOfFrame && time_.frameCount > s->waitFrame &&
+                        time_.realTime - s->waitStart + kTimeSlack >= s->waitSeconds;
                 break;
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
         if (ready) Resume(s);
     }
 }
 
-void Engine::EnqueuePostLateUpdate(std::coroutine_handle<> continuation) { postLate_.push_back(continuation); }
+void Engine::EnqueuePostLateUpdate(std::coroutine_handle<> continuation) {
+    postLate_.push_back(continuation);
+}
 
 void Engine::RunPostLateUpdate() {
     // Continuations queued while this stage runs wait for the next frame's stage.
@@ -426,8 +437,10 @@ void Engine::Step() {
             for (size_t i = 0; i < n; ++i) {
                 Component* c = bucket[i].Get();
                 if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
-                if (late) c->OnLateUpdate();
-                else c->OnUpdate();
+                if (late)
+                    c->OnLateUpdate();
+                else
+                    c->OnUpdate();
             }
         }
     };
@@ -464,6 +477,8 @@ void Engine::FinishQuit() {
     finished_ = true;
 }
 
-void Engine::RequestSceneLoad(std::string path) { pendingScene_ = std::move(path); }
+void Engine::RequestSceneLoad(std::string path) {
+    pendingScene_ = std::move(path);
+}
 
 }  // namespace platform

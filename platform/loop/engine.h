@@ -12,8 +12,8 @@
 //   end-of-frame routines (after drawing: screen capture happens here)
 //   destroyed objects freed; a requested scene load; quit handling
 #include <coroutine>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/result.h"
 #include "platform/core/screen.h"
-#include "platform/loop/routine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene_host.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform {
@@ -49,16 +51,16 @@ struct EngineConfig {
 };
 
 struct FrameTime {
-    double time = 0;        // game time at this frame
-    double deltaTime = 0;   // game time since the previous frame
-    double realTime = 0;    // real seconds since the engine started
+    double time = 0;       // game time at this frame
+    double deltaTime = 0;  // game time since the previous frame
+    double realTime = 0;   // real seconds since the engine started
     double realDelta = 0;
     uint64_t frameCount = 0;  // frames stepped so far; 0 while the scene loads
 };
 
 // Systems that hook into the frame: input, tweens, drawing.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual void BeginFrame(Engine&) {}
     virtual void AfterRoutines(Engine&) {}
@@ -66,20 +68,15 @@ public:
     virtual void EndFrame(Engine&) {}
 };
 
-struct SceneLoadResult {
-    bool ok = false;
-    std::vector<std::string> errors;
-};
-
-class Engine {
-public:
+// The scene's host: scene objects and components reach the lifecycle through SceneHost, which
+// only the engine itself can hand out.
+class Engine : private SceneHost {
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine in use (the most recently constructed one still alive).
-    static Engine* Current();
     const EngineConfig& Config() const { return config_; }
 
     // --- objects ---
@@ -130,9 +127,9 @@ public:
     // Loads a scene file in addition to what is there. On any problem nothing is added.
     // With `runCreation` false the objects are added but no component is created (tools that
     // inspect a scene, such as --check, use this); they are created when activated later.
-    SceneLoadResult LoadScene(const std::string& path, bool runCreation = true);
+    Result<> LoadScene(const std::string& path, bool runCreation = true);
     // Parses and resolves only: the problems of a file, nothing created.
-    SceneLoadResult CheckScene(const std::string& path);
+    Result<> CheckScene(const std::string& path);
     // At the end of this frame: destroy the live scene (but objects kept across loads) and
     // load `path`. A file with problems logs them and leaves the scene as it is.
     void RequestSceneLoad(std::string path);
@@ -154,7 +151,9 @@ public:
     // Where an object shows on the screen (its sprite's or UI rectangle's bounds, in screen
     // pixels, bottom-left origin), as told by the drawing modules; none if it shows nowhere.
     using ScreenRectProvider = std::function<std::optional<Rect>(const SceneObject&)>;
-    void AddScreenRectProvider(ScreenRectProvider provider) { rectProviders_.push_back(std::move(provider)); }
+    void AddScreenRectProvider(ScreenRectProvider provider) {
+        rectProviders_.push_back(std::move(provider));
+    }
     std::optional<Rect> ScreenRectOf(const SceneObject& object) const {
         for (auto it = rectProviders_.rbegin(); it != rectProviders_.rend(); ++it)
             if (auto r = (*it)(object)) return r;
@@ -162,12 +161,12 @@ public:
     }
 
     // Bumped whenever something drawn may have changed; the renderer skips unchanged frames.
-    void MarkChanged() { ++changeCount_; }
-    uint64_t ChangeCount() const { return changeCount_; }
+    using SceneHost::ChangeCount;
+    using SceneHost::MarkChanged;
 
     // --- routines and continuations ---
-    void StartRoutine(Component& owner, Routine routine);
-    void StopAllRoutines(Component& owner);
+    void StartRoutine(Component& owner, Routine routine) override;
+    void StopAllRoutines(Component& owner) override;
     size_t RoutineCount() const;
     void EnqueuePostLateUpdate(std::coroutine_handle<> continuation);
 
@@ -183,10 +182,8 @@ public:
         return nullptr;
     }
 
-private:
-    friend class SceneObject;
-    friend class Component;
-    friend class SceneLoader;
+  private:
+    class SceneLoader;  // loop/scene_loader.cpp: reads scene files into detached trees
 
     template <class F>
     static bool VisitTree(SceneObject* o, F& f) {
@@ -198,11 +195,16 @@ private:
         return false;
     }
 
-    void Activate(SceneObject* object);    // after it became active in the hierarchy
-    void Deactivate(SceneObject* object);  // after it stopped being active in the hierarchy
-    void CreateComponent(Component* c);    // creation step, enable, registration
-    void EnableComponent(Component* c);
-    void DisableComponent(Component* c);
+    // --- SceneHost ---
+    Engine& HostEngine() override { return *this; }
+    void Activate(SceneObject* object) override;  // after it became active in the hierarchy
+    void Deactivate(
+        SceneObject* object) override;            // after it stopped being active in the hierarchy
+    void CreateComponent(Component* c) override;  // creation step, enable, registration
+    void EnableComponent(Component* c) override;
+    void DisableComponent(Component* c) override;
+    std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject* o) override;
+
     void DestroyTree(SceneObject* o);
     void DestroyOne(Component* c);
     void FreeDestroyed();
@@ -211,7 +213,6 @@ private:
     void RunPostLateUpdate();
     void FinishQuit();
     void SwapScene(const std::string& path);
-    std::vector<std::unique_ptr<SceneObject>>& OwnerList(SceneObject* o);
 
     EngineConfig config_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -237,7 +238,6 @@ private:
     std::optional<std::string> pendingScene_;
     bool quitRequested_ = false;
     bool finished_ = false;
-    uint64_t changeCount_ = 1;
 };
 
 }  // namespace platform

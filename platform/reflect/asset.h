@@ -11,9 +11,10 @@ namespace platform {
 
 template <class T>
 class AssetRef {
-public:
+  public:
     AssetRef() = default;
-    AssetRef(std::string path, std::string fullPath) : path_(std::move(path)), full_(std::move(fullPath)) {}
+    AssetRef(std::string path, std::string fullPath)
+        : path_(std::move(path)), full_(std::move(fullPath)) {}
     explicit AssetRef(std::shared_ptr<T> loaded) : loaded_(std::move(loaded)), tried_(true) {}
 
     bool IsSet() const { return !path_.empty() || loaded_; }
@@ -35,9 +36,11 @@ public:
         Get();
         return loaded_;
     }
-    bool operator==(const AssetRef& o) const { return path_ == o.path_ && (!path_.empty() || loaded_ == o.loaded_); }
+    bool operator==(const AssetRef& o) const {
+        return path_ == o.path_ && (!path_.empty() || loaded_ == o.loaded_);
+    }
 
-private:
+  private:
     std::string path_;
     std::string full_;
     mutable std::shared_ptr<T> loaded_;

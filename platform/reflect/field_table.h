@@ -1,8 +1,10 @@
 #pragma once
 // Value traits (how each field type loads, copies and reads for validation) and FieldTable<T>,
-// the builder a component's Describe function fills in.
+// the builder a component's Describe function fills in. References to scene objects and
+// components get their traits in scene/scene_refs.h, which every component header brings in.
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,28 +17,29 @@
 #include "platform/reflect/asset.h"
 #include "platform/reflect/load_context.h"
 #include "platform/reflect/type_info.h"
-#include "platform/scene/scene_object.h"
 
 namespace platform {
 
 // Specialise for an enumeration stored in scene files by its exact member names:
-//   template <> struct EnumNames<Slot> { static const std::vector<std::pair<std::string_view, Slot>>& Entries(); };
+//   template <> struct EnumNames<Slot> { static const std::vector<std::pair<std::string_view,
+//   Slot>>& Entries(); };
 template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::Entries(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::Entries();
+};
 
 template <class E>
-    requires NamedEnum<E>
-std::string_view EnumToName(E value) {
+requires NamedEnum<E> std::string_view EnumToName(E value) {
     for (auto& [name, v] : EnumNames<E>::Entries())
         if (v == value) return name;
     return {};
 }
 
 template <class E>
-    requires NamedEnum<E>
+requires NamedEnum<E>
 bool EnumFromName(std::string_view name, E& out) {
     // Some enumerations have hundreds of names (the slots): look them up by hash. The first
     // entry of a repeated name wins, as in a search from the front.
@@ -101,7 +104,8 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
 
 template <class F>
 struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-    static constexpr ValueKind kind = std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double;
+    static constexpr ValueKind kind =
+        std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double;
     static constexpr OtherKind other = OtherKind::None;
     static bool Load(F& out, const JsonValue& j, LoadContext&, std::string& e) {
         if (!j.IsNumber()) return e = "expected a number, got " + JsonShort(j), false;
@@ -113,7 +117,8 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <class E>
 struct ValueTraits<E, std::enable_if_t<NamedEnum<E>>> {
-    static constexpr bool is32 = sizeof(std::underlying_type_t<E>) == 4 && std::is_signed_v<std::underlying_type_t<E>>;
+    static constexpr bool is32 =
+        sizeof(std::underlying_type_t<E>) == 4 && std::is_signed_v<std::underlying_type_t<E>>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
     static bool Load(E& out, const JsonValue& j, LoadContext&, std::string& e) {
@@ -121,7 +126,9 @@ struct ValueTraits<E, std::enable_if_t<NamedEnum<E>>> {
         if (!EnumFromName(j.AsString(), out)) return e = "unknown name " + JsonShort(j), false;
         return true;
     }
-    static std::optional<double> Number(const E& v) { return static_cast<double>(static_cast<std::underlying_type_t<E>>(v)); }
+    static std::optional<double> Number(const E& v) {
+        return static_cast<double>(static_cast<std::underlying_type_t<E>>(v));
+    }
 };
 
 template <>
@@ -140,52 +147,27 @@ template <>
 struct ValueTraits<Color> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Color& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadColor(out, j, e); }
+    static bool Load(Color& out, const JsonValue& j, LoadContext&, std::string& e) {
+        return LoadColor(out, j, e);
+    }
 };
 
 template <>
 struct ValueTraits<Vec2> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec2& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 2, j, e); }
+    static bool Load(Vec2& out, const JsonValue& j, LoadContext&, std::string& e) {
+        return LoadFloats(&out.x, 2, j, e);
+    }
 };
 
 template <>
 struct ValueTraits<Vec3> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec3& out, const JsonValue& j, LoadContext&, std::string& e) { return LoadFloats(&out.x, 3, j, e); }
-};
-
-template <>
-struct ValueTraits<Ref<SceneObject>> {
-    static constexpr ValueKind kind = ValueKind::Other;
-    static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx, std::string& e);
-    static void Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map);
-    static bool IsUnset(const Ref<SceneObject>& v) { return !v; }
-};
-
-template <class C>
-struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-    static constexpr ValueKind kind = ValueKind::Other;
-    static constexpr OtherKind other = OtherKind::Reference;
-    static const TypeInfo* ComponentType() { return &TypeOf<C>(); }
-    static bool Load(Ref<C>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
-        if (j.IsNull()) return out = nullptr, true;
-        Component* c = ctx.ResolveComponent(j, TypeOf<C>(), e);
-        if (!c) return false;
-        out = Ref<C>(static_cast<C*>(c));
-        return true;
+    static bool Load(Vec3& out, const JsonValue& j, LoadContext&, std::string& e) {
+        return LoadFloats(&out.x, 3, j, e);
     }
-    static void Copy(const Ref<C>& src, Ref<C>& dst, const CopyMap& map) {
-        dst = src.IsSet() && src.Get() ? Ref<C>(map.Remap(src.Get())) : src;
-    }
-    static bool IsUnset(const Ref<C>& v) { return !v; }
-    static void Referenced(const Ref<C>& v, std::vector<Component*>& out) {
-        if (C* c = v.Get()) out.push_back(c);
-    }
-    static void Assign(Ref<C>& v, Component* c) { v = Ref<C>(dynamic_cast<C*>(c)); }
 };
 
 template <class A>
@@ -215,7 +197,8 @@ struct ValueTraits<std::vector<X>> {
         std::vector<X> v(j.Size());
         size_t i = 0;
         for (JsonValue element : j) {
-            if (!Elem::Load(v[i], element, ctx, e)) return e = "entry " + std::to_string(i) + ": " + e, false;
+            if (!Elem::Load(v[i], element, ctx, e))
+                return e = "entry " + std::to_string(i) + ": " + e, false;
             ++i;
         }
         out = std::move(v);
@@ -240,10 +223,12 @@ constexpr bool kIsVector<std::vector<X>> = true;
 
 template <class V>
 const TypeInfo* ComponentTypeOf() {
-    if constexpr (requires { ValueTraits<V>::ComponentType(); }) return ValueTraits<V>::ComponentType();
+    if constexpr (requires { ValueTraits<V>::ComponentType(); })
+        return ValueTraits<V>::ComponentType();
     else if constexpr (kIsVector<V>) {
         using X = typename V::value_type;
-        if constexpr (requires { ValueTraits<X>::ComponentType(); }) return ValueTraits<X>::ComponentType();
+        if constexpr (requires { ValueTraits<X>::ComponentType(); })
+            return ValueTraits<X>::ComponentType();
     }
     return nullptr;
 }
@@ -251,7 +236,7 @@ const TypeInfo* ComponentTypeOf() {
 // Reads and writes one field, given how to reach its storage from a component.
 template <class V, class Get>
 class TypedAccess final : public FieldAccess {
-public:
+  public:
     using Traits = ValueTraits<V>;
     explicit TypedAccess(Get get) : get_(get) {}
 
@@ -262,19 +247,24 @@ public:
         V& from = get_(const_cast<Component&>(src));
         V& to = get_(dst);
         if (&from == &to) return;  // a static field
-        if constexpr (requires { Traits::Copy(from, to, map); }) Traits::Copy(from, to, map);
-        else to = from;
+        if constexpr (requires { Traits::Copy(from, to, map); })
+            Traits::Copy(from, to, map);
+        else
+            to = from;
     }
     std::optional<double> Number(const Component& c) const override {
-        if constexpr (requires(const V& v) { Traits::Number(v); }) return Traits::Number(get_(const_cast<Component&>(c)));
+        if constexpr (requires(const V& v) { Traits::Number(v); })
+            return Traits::Number(get_(const_cast<Component&>(c)));
         return std::nullopt;
     }
     std::optional<std::string> Text(const Component& c) const override {
-        if constexpr (requires(const V& v) { Traits::Text(v); }) return Traits::Text(get_(const_cast<Component&>(c)));
+        if constexpr (requires(const V& v) { Traits::Text(v); })
+            return Traits::Text(get_(const_cast<Component&>(c)));
         return std::nullopt;
     }
     bool IsUnset(const Component& c) const override {
-        if constexpr (requires(const V& v) { Traits::IsUnset(v); }) return Traits::IsUnset(get_(const_cast<Component&>(c)));
+        if constexpr (requires(const V& v) { Traits::IsUnset(v); })
+            return Traits::IsUnset(get_(const_cast<Component&>(c)));
         return false;
     }
     size_t ArrayLength(const Component& c) const override {
@@ -294,23 +284,25 @@ public:
     std::vector<Component*> ReferencedComponents(const Component& c) const override {
         std::vector<Component*> out;
         V& v = get_(const_cast<Component&>(c));
-        if constexpr (requires(std::vector<Component*>& o) { Traits::Referenced(v, o); }) {
+        if constexpr (requires(std::vector<Component*> & o) { Traits::Referenced(v, o); }) {
             Traits::Referenced(v, out);
         } else if constexpr (kIsVector<V>) {
             using X = typename V::value_type;
-            if constexpr (requires(const X& x, std::vector<Component*>& o) { ValueTraits<X>::Referenced(x, o); })
+            if constexpr (requires(const X& x, std::vector<Component*>& o) {
+                              ValueTraits<X>::Referenced(x, o);
+                          })
                 for (auto& x : v) ValueTraits<X>::Referenced(x, out);
         }
         return out;
     }
     bool AssignComponents(Component& c, const std::vector<Component*>& list) const override {
         V& v = get_(c);
-        if constexpr (requires(Component* p) { Traits::Assign(v, p); }) {
+        if constexpr (requires(Component * p) { Traits::Assign(v, p); }) {
             Traits::Assign(v, list.empty() ? nullptr : list.front());
             return true;
         } else if constexpr (kIsVector<V>) {
             using X = typename V::value_type;
-            if constexpr (requires(X& x, Component* p) { ValueTraits<X>::Assign(x, p); }) {
+            if constexpr (requires(X & x, Component * p) { ValueTraits<X>::Assign(x, p); }) {
                 V fresh(list.size());
                 for (size_t i = 0; i < list.size(); ++i) ValueTraits<X>::Assign(fresh[i], list[i]);
                 v = std::move(fresh);
@@ -320,7 +312,7 @@ public:
         return false;
     }
 
-private:
+  private:
     Get get_;
 };
 
@@ -328,7 +320,7 @@ private:
 
 // Chains markers and flags onto the field just declared.
 class FieldBuilder {
-public:
+  public:
     explicit FieldBuilder(FieldInfo& f) : f_(f) {}
     template <class... M>
     FieldBuilder& Mark() {
@@ -344,40 +336,59 @@ public:
         return *this;
     }
 
-private:
+  private:
     FieldInfo& f_;
 };
 
 template <class T>
 class FieldTable {
-public:
+  public:
     explicit FieldTable(TypeInfo& info) : info_(info) {}
 
     // A public instance field.
     template <class V>
     FieldBuilder Field(std::string name, V T::*member) {
-        return Add<V>(std::move(name), true, false, [member](Component& c) -> V& { return static_cast<T&>(c).*member; });
+        return Add<V>(std::move(name), true, false,
+                      [member](Component& c) -> V& { return static_cast<T&>(c).*member; });
     }
     // A private instance field the scene author still sets.
     template <class V>
     FieldBuilder PrivateField(std::string name, V T::*member) {
-        return Add<V>(std::move(name), false, false, [member](Component& c) -> V& { return static_cast<T&>(c).*member; });
+        return Add<V>(std::move(name), false, false,
+                      [member](Component& c) -> V& { return static_cast<T&>(c).*member; });
+    }
+    // A field kept in a part of the component: member `member` of its member `part`.
+    template <class P, class V>
+    FieldBuilder Field(std::string name, P T::*part, V P::*member) {
+        return Add<V>(std::move(name), true, false, [part, member](Component& c) -> V& {
+            return (static_cast<T&>(c).*part).*member;
+        });
+    }
+    template <class P, class V>
+    FieldBuilder PrivateField(std::string name, P T::*part, V P::*member) {
+        return Add<V>(std::move(name), false, false, [part, member](Component& c) -> V& {
+            return (static_cast<T&>(c).*part).*member;
+        });
     }
     template <class V>
     FieldBuilder StaticField(std::string name, V* storage, bool isPublic = true) {
-        return Add<V>(std::move(name), isPublic, true, [storage](Component&) -> V& { return *storage; });
+        return Add<V>(std::move(name), isPublic, true,
+                      [storage](Component&) -> V& { return *storage; });
     }
     // Components that must sit on the same scene object (one to three kinds per declaration).
     template <class... C>
     void Requires() {
-        static_assert(sizeof...(C) >= 1 && sizeof...(C) <= 3, "a declaration names one to three kinds");
+        static_assert(sizeof...(C) >= 1 && sizeof...(C) <= 3,
+                      "a declaration names one to three kinds");
         info_.requirements.push_back({&TypeOf<C>()...});
     }
     void Method(const std::string& name, void (T::*fn)()) {
-        info_.methods[name] = BoundMethod{false, [fn](Component& c, SceneObject*) { (static_cast<T&>(c).*fn)(); }};
+        info_.methods[name] =
+            BoundMethod{false, [fn](Component& c, SceneObject*) { (static_cast<T&>(c).*fn)(); }};
     }
     void Method(const std::string& name, void (T::*fn)(SceneObject*)) {
-        info_.methods[name] = BoundMethod{true, [fn](Component& c, SceneObject* o) { (static_cast<T&>(c).*fn)(o); }};
+        info_.methods[name] =
+            BoundMethod{true, [fn](Component& c, SceneObject* o) { (static_cast<T&>(c).*fn)(o); }};
     }
     template <class M>
     void ClassMarker() {
@@ -385,7 +396,7 @@ public:
     }
     void UpdateOrder(int order) { info_.updateOrder = order; }
 
-private:
+  private:
     template <class V, class Get>
     FieldBuilder Add(std::string name, bool isPublic, bool isStatic, Get get) {
         using Traits = ValueTraits<V>;
@@ -425,12 +436,15 @@ template <class T>
 void FillTypeInfo(TypeInfo& info) {
     info.name = T::kTypeName;
     info.fullName = FullTypeName<T>();
-    if constexpr (!std::is_same_v<typename T::BaseClass, void>) info.base = &TypeOf<typename T::BaseClass>();
+    if constexpr (!std::is_same_v<typename T::BaseClass, void>)
+        info.base = &TypeOf<typename T::BaseClass>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.factory = [] { return std::unique_ptr<Component>(new T()); };
     // The per-frame order follows the base unless the class's own table says otherwise.
     if (info.base) info.updateOrder = info.base->updateOrder;
-    if constexpr (requires(FieldTable<T>& t) { static_cast<void (*)(FieldTable<T>&)>(&T::Describe); }) {
+    if constexpr (requires(FieldTable<T> & t) {
+                      static_cast<void (*)(FieldTable<T>&)>(&T::Describe);
+                  }) {
         FieldTable<T> table(info);
         T::Describe(table);
     }

@@ -4,23 +4,27 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/reflect/field_table.h"
-#include "platform/scene/component.h"
 
 namespace platform {
 
 const char* ValueKindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::Int32: return "int32";
-        case ValueKind::Float: return "float";
-        case ValueKind::Double: return "double";
-        case ValueKind::String: return "string";
-        case ValueKind::Array: return "array";
-        case ValueKind::Other: return "other";
+        case ValueKind::Int32:
+            return "int32";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::Double:
+            return "double";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Array:
+            return "array";
+        case ValueKind::Other:
+            return "other";
     }
     return "other";
 }
@@ -33,7 +37,8 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 
 std::vector<std::vector<const TypeInfo*>> TypeInfo::AllRequirements() const {
     std::vector<std::vector<const TypeInfo*>> out;
-    for (const TypeInfo* t = this; t; t = t->base) out.insert(out.end(), t->requirements.begin(), t->requirements.end());
+    for (const TypeInfo* t = this; t; t = t->base)
+        out.insert(out.end(), t->requirements.begin(), t->requirements.end());
     return out;
 }
 
@@ -82,7 +87,9 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
     return it == ByName().end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::All() { return Registered(); }
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    return Registered();
+}
 
 std::string JsonShort(const nlohmann::json& j) {
     std::string s = j.dump();
@@ -90,12 +97,17 @@ std::string JsonShort(const nlohmann::json& j) {
     return s;
 }
 
-std::string JsonShort(const JsonValue& j) { return JsonShort(j.ToTree()); }
+std::string JsonShort(const JsonValue& j) {
+    std::string s = j.Dump();
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
 
 bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error) {
     // Vectors may leave out trailing components (a 2D position needs no z).
     if (!j.IsArray() || j.Size() < 2 || static_cast<int>(j.Size()) > n) {
-        error = "expected a list of " + std::string(n == 2 ? "2" : "2 or 3") + " numbers, got " + JsonShort(j);
+        error = "expected a list of " + std::string(n == 2 ? "2" : "2 or 3") + " numbers, got " +
+                JsonShort(j);
         return false;
     }
     int i = 0;
@@ -110,7 +122,9 @@ bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& e
     std::vector<float> numbers;
     numbers.reserve(text.size() / 5);  // "1.23," is about the shortest a coordinate takes
     size_t i = 0;
-    auto separator = [](char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto separator = [](char c) {
+        return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    };
     while (i < text.size()) {
         if (separator(text[i])) {
             ++i;
@@ -128,7 +142,9 @@ bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& e
         i = end;
     }
     if (numbers.size() % 2 != 0)
-        return error = "point text: " + std::to_string(numbers.size()) + " numbers do not make x, y pairs", false;
+        return error = "point text: " + std::to_string(numbers.size()) +
+                       " numbers do not make x, y pairs",
+               false;
     out.resize(numbers.size() / 2);
     for (size_t k = 0; k < out.size(); ++k) out[k] = {numbers[2 * k], numbers[2 * k + 1]};
     return true;
@@ -139,7 +155,9 @@ bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
         std::string s(j.AsString());
         unsigned r, g, b, a = 255;
         bool ok = s.size() == 7 || s.size() == 9;
-        ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        ok = ok && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+                 return std::isxdigit(static_cast<unsigned char>(c));
+             });
         if (ok) {
             std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
             if (s.size() == 9) std::sscanf(s.c_str() + 7, "%2x", &a);
@@ -161,21 +179,9 @@ bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
             return true;
         }
     }
-    error = "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1), got " + JsonShort(j);
+    error = "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1), got " +
+            JsonShort(j);
     return false;
-}
-
-bool ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
-    if (j.IsNull()) return out = nullptr, true;
-    if (!j.IsString()) return e = "expected an object path, got " + JsonShort(j), false;
-    SceneObject* o = ctx.ResolveObject(std::string(j.AsString()), e);
-    if (!o) return false;
-    out = Ref<SceneObject>(o);
-    return true;
-}
-
-void ValueTraits<Ref<SceneObject>>::Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map) {
-    dst = src.Get() ? Ref<SceneObject>(map.Remap(src.Get())) : src;
 }
 
 }  // namespace platform

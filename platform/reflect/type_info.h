@@ -33,10 +33,11 @@ const char* ValueKindName(ValueKind kind);
 
 // Type-erased access to one field of one component (or to a static field).
 class FieldAccess {
-public:
+  public:
     virtual ~FieldAccess() = default;
     // Sets the field from scene-file JSON; returns false with `error` set on a bad value.
-    virtual bool Load(Component& c, const JsonValue& value, LoadContext& ctx, std::string& error) const = 0;
+    virtual bool Load(Component& c, const JsonValue& value, LoadContext& ctx,
+                      std::string& error) const = 0;
     // Copies src's value into dst, remapping references that point inside the copied tree.
     virtual void Copy(const Component& src, Component& dst, const CopyMap& map) const = 0;
     // Numeric fields: the value as a double.
@@ -51,7 +52,9 @@ public:
     // Component references (single or array): the live components referenced, in order.
     virtual std::vector<Component*> ReferencedComponents(const Component&) const { return {}; }
     // Component references: assign (a single value takes the first element or none).
-    virtual bool AssignComponents(Component&, const std::vector<Component*>&) const { return false; }
+    virtual bool AssignComponents(Component&, const std::vector<Component*>&) const {
+        return false;
+    }
 };
 
 struct FieldInfo {
@@ -115,7 +118,7 @@ struct TypeInfo {
 
 // Component kinds that scene files can name.
 class TypeRegistry {
-public:
+  public:
     static void Add(const TypeInfo& type);
     static const TypeInfo* Find(const std::string& name);
     static std::vector<const TypeInfo*> All();
@@ -132,8 +135,10 @@ void RegisterComponent() {
 }  // namespace platform
 
 // Put at the top of a component class body. Leaves the access at public.
-#define PLATFORM_COMPONENT(Class, Base)                                                     \
-public:                                                                                     \
-    using BaseClass = Base;                                                                 \
-    static constexpr const char* kTypeName = #Class;                                        \
-    const ::platform::TypeInfo& Type() const override { return ::platform::TypeOf<Class>(); }
+#define PLATFORM_COMPONENT(Class, Base)                 \
+  public:                                               \
+    using BaseClass = Base;                             \
+    static constexpr const char* kTypeName = #Class;    \
+    const ::platform::TypeInfo& Type() const override { \
+        return ::platform::TypeOf<Class>();             \
+    }

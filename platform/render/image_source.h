@@ -17,22 +17,14 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/svg_cut.h"
+#include "platform/render/svg_header.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
-
-namespace detail {
-// How the root element maps user units onto nominal pixels, the way SDL_image's rasterizer
-// works it out: pixel = (user + offset) * scale, per axis.
-struct SvgFrame {
-    Vec2 size;  // nominal pixels
-    Vec2 scale{1, 1};
-    Vec2 offset{};
-};
-}  // namespace detail
 
 // Which raster a draw wants: the whole picture rasterized to fit inside width x height (the
 // rasterizer keeps the aspect), and the region of that whole raster to make, in its pixels
@@ -49,8 +41,8 @@ struct RasterKey {
     bool approx = false;
     bool operator==(const RasterKey&) const = default;
     bool Covers(const RasterKey& o) const {
-        return width == o.width && height == o.height && x0 <= o.x0 && y0 <= o.y0 &&
-               x1 >= o.x1 && y1 >= o.y1;
+        return width == o.width && height == o.height && x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 &&
+               y1 >= o.y1;
     }
 };
 
@@ -69,7 +61,7 @@ struct Raster {
     // What the decoder filled to make it: the whole raster or the key's region; zero when
     // nothing was decoded (an image known to be empty).
     int decodedWidth = 0, decodedHeight = 0;
-    RasterKey key;                 // what it was made for
+    RasterKey key;                  // what it was made for
     mutable bool textured = false;  // a texture was made of it (its pixels held twice)
     bool opaque = false;  // every pixel of the trimmed part fully opaque: copied, not blended
 
@@ -121,6 +113,9 @@ class ImageSource {
         Now,      // wait for the sharp raster
     };
     RasterPick Pick(const RasterKey& key, Need need);
+    // For a picture with no raster at all: a small whole raster, made now, to stand in while
+    // the sharp one for `key` is made on a worker (a frame never draws nothing).
+    void MakeStandIn(const RasterKey& key);
     // The sharp whole raster for `scale`, made now (tests, hit shapes, tools). None when the
     // file cannot be decoded: that logs one error naming the file, once.
     std::shared_ptr<const Raster> RasterFor(float scale);
@@ -151,7 +146,7 @@ class ImageSource {
   private:
     struct Slot {
         std::shared_ptr<const Raster> raster;
-        uint64_t lastUse = 0;   // the draw pass that last drew or prepared it
+        uint64_t lastUse = 0;  // the draw pass that last drew or prepared it
     };
     bool Prepare();
     void Fail(const std::string& reason);
@@ -174,44 +169,7 @@ class ImageSource {
     std::vector<std::shared_ptr<Job>> jobs_;
 };
 
-// Textures made from rasters on one SDL_Renderer, kept while their raster lives.
-class TextureCache {
-  public:
-    // The cache of `renderer`, made on first use. Call Release before destroying the renderer.
-    static TextureCache& For(SDL_Renderer* renderer);
-    static void Release(SDL_Renderer* renderer);
-
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-    TextureCache(const TextureCache&) = delete;
-    TextureCache& operator=(const TextureCache&) = delete;
-    ~TextureCache();
-
-    // The texture of a raster (blended, linear scaling); null for an empty raster.
-    SDL_Texture* Get(const std::shared_ptr<const Raster>& raster);
-    // Frees textures whose raster is gone.
-    void Sweep();
-    // The same for every renderer's cache.
-    static void SweepAll();
-    size_t Size() const { return entries_.size(); }
-
-  private:
-    struct Entry {
-        std::weak_ptr<const Raster> raster;
-        SDL_Texture* texture = nullptr;
-    };
-    SDL_Renderer* renderer_;
-    std::unordered_map<const Raster*, Entry> entries_;
-    size_t sweepAt_ = 64;
-};
-
 namespace detail {
-// Where the first <svg element at or after `from` starts; npos if there is none. Comments and
-// declarations end at their first '>', as the rasterizer's parser ends them.
-size_t FindSvgRoot(std::string_view text, size_t from = 0);
-// An SVG's nominal size as SDL_image sees it: every <svg> element's width, height and viewBox
-// in turn override the ones before, nested ones too; none when those need more than plain
-// lengths to work out.
-std::optional<Vec2> SvgNominalSize(std::string_view text);
 // Which pixels of an ARGB8888 surface are not fully transparent: x, y, w, h (w = 0 if none).
 struct PixelBox {
     int x = 0, y = 0, w = 0, h = 0;
@@ -219,16 +177,9 @@ struct PixelBox {
 PixelBox OpaqueBox(SDL_Surface* argb);
 // The same within the part x, y, width, height of it (the box is in the surface's pixels).
 PixelBox OpaqueBox(SDL_Surface* argb, int x, int y, int width, int height);
-
-// The frame of an SVG of which a part can be rasterized alone by giving the root a new
-// viewBox; none when that could change more than the visible region: sizes in relative units,
-// a preserveAspectRatio that matters, a nested <svg>, or lengths that are percentages of the
-// viewport (they would follow the new viewBox).
-std::optional<SvgFrame> CroppableSvgFrame(std::string_view text);
-// The document with its root's size set to width x height and its viewBox to the user-space
-// rectangle `view` (top-left origin), stretched onto it; empty if the text has no readable
-// root element.
-std::string WithRootView(std::string_view text, Rect view, int widthPx, int heightPx);
 }  // namespace detail
 
 }  // namespace platform
+
+// Textures of rasters: what draws them.
+#include "platform/render/texture_cache.h"

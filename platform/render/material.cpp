@@ -24,7 +24,8 @@ MaterialPtr Material::Load(const std::string& fullPath, const std::string& displ
     if (!ReadWholeFile(fullPath, text, &readError)) return error = where + readError, nullptr;
     JsonDoc doc;
     std::string parseError;
-    if (!doc.Parse(text, parseError)) return error = where + "not valid JSON: " + parseError, nullptr;
+    if (!doc.Parse(text, parseError))
+        return error = where + "not valid JSON: " + parseError, nullptr;
     JsonValue root = doc.Root();
     if (!root.IsObject() || !root.Find("textures").IsObject())
         return error = where + "expected {\"textures\": {\"name\": \"art/file.svg\", ...}}",
@@ -45,11 +46,11 @@ MaterialPtr Material::Load(const std::string& fullPath, const std::string& displ
     return material;
 }
 
-void Material::SetTexture(const std::string& name, SpritePtr sprite) {
+void Material::SetTexture(Engine& engine, const std::string& name, SpritePtr sprite) {
     auto it = textures_.find(name);
     if (it != textures_.end() && it->second == sprite) return;
     textures_[name] = std::move(sprite);
-    if (Engine* e = Engine::Current()) e->MarkChanged();
+    engine.MarkChanged();
 }
 
 SpritePtr Material::GetTexture(const std::string& name) const {

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class Engine;
+
 class Material;
 using MaterialPtr = std::shared_ptr<Material>;
 
@@ -28,8 +30,8 @@ class Material {
     explicit Material(std::string path) : path_(std::move(path)) {}
 
     const std::string& Path() const { return path_; }
-    // Setting a texture marks the frame changed (the drawn picture may depend on it).
-    void SetTexture(const std::string& name, SpritePtr sprite);
+    // Setting a texture marks the frame of `engine`, which draws it, changed.
+    void SetTexture(Engine& engine, const std::string& name, SpritePtr sprite);
     // The texture of a property; null when it has none.
     SpritePtr GetTexture(const std::string& name) const;
     bool HasTexture(const std::string& name) const { return textures_.count(name) > 0; }

@@ -77,7 +77,8 @@ bool JpegSize(std::string_view b, double& w, double& h, std::string& error) {
     return error = "its JPEG header gives no size before the image data", false;
 }
 
-bool IsSpace(char c) {
+// White space as XML has it (no vertical tab or form feed, unlike text.h's IsSpace).
+bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
@@ -103,7 +104,7 @@ std::vector<std::string_view> SvgTags(std::string_view t) {
             size_t close = t.find('>', at), bracket = t.find('[', at);
             skipTo(bracket < close ? "]>" : ">");
         } else if (rest.starts_with("<svg") && rest.size() > 4 &&
-                   (IsSpace(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
+                   (IsXmlSpace(rest[4]) || rest[4] == '>' || rest[4] == '/')) {
             char quote = 0;
             size_t i = 4;
             for (; i < rest.size(); ++i) {
@@ -129,14 +130,14 @@ std::vector<std::string_view> SvgTags(std::string_view t) {
 std::string_view Attribute(std::string_view tag, std::string_view name) {
     size_t at = 0;
     while ((at = tag.find(name, at)) != std::string_view::npos) {
-        bool starts = at > 0 && IsSpace(tag[at - 1]);
+        bool starts = at > 0 && IsXmlSpace(tag[at - 1]);
         size_t i = at + name.size();
         at = i;
         if (!starts) continue;
-        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        while (i < tag.size() && IsXmlSpace(tag[i])) ++i;
         if (i >= tag.size() || tag[i] != '=') continue;
         ++i;
-        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        while (i < tag.size() && IsXmlSpace(tag[i])) ++i;
         if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
         size_t end = tag.find(tag[i], i + 1);
         if (end == std::string_view::npos) return {};
@@ -149,8 +150,8 @@ enum class Length { Absent, Absolute, Relative, Broken };
 
 // A length in pixels: a number with an absolute unit (px when none), as the rasterizer reads it.
 Length ReadLength(std::string_view v, double& px) {
-    while (!v.empty() && IsSpace(v.front())) v.remove_prefix(1);
-    while (!v.empty() && IsSpace(v.back())) v.remove_suffix(1);
+    while (!v.empty() && IsXmlSpace(v.front())) v.remove_prefix(1);
+    while (!v.empty() && IsXmlSpace(v.back())) v.remove_suffix(1);
     if (v.empty()) return Length::Absent;
     double n = 0;
     auto [end, ec] = FloatFromChars(v.data(), v.data() + v.size(), n);
@@ -214,7 +215,7 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
                 if (*p != ' ' && *p != '\t' && *p != ',' && *p != '%') break;
                 while (p < end && (*p == ' ' || *p == '\t' || *p == ',' || *p == '%')) ++p;
             }
-            while (p < end && IsSpace(*p)) ++p;
+            while (p < end && IsXmlSpace(*p)) ++p;
             auto [q, ec] = FloatFromChars(p, end, view[viewNumbers]);
             if (ec == std::errc::result_out_of_range)
                 view[viewNumbers] = HUGE_VAL;

@@ -98,7 +98,8 @@ bool Renderer::Open(std::string& error) {
                 SDL_SetWindowIcon(window_, icon);
                 SDL_FreeSurface(icon);
             } else {
-                Log::Warning("[render] cannot load the window icon " + config_.iconPath + ": " + IMG_GetError());
+                Log::Warning("[render] cannot load the window icon " + config_.iconPath + ": " +
+                             IMG_GetError());
             }
         }
         // A browser draws with WebGL; on the desktop the software renderer keeps pixels exact.
@@ -315,7 +316,8 @@ void Renderer::EndFrame(Engine&) {
 Affine2 Renderer::ViewOf(const Camera& camera, const std::optional<CameraView>& view,
                          const Target& target) const {
     // World to target pixels: y flips, the camera's position sits at the centre.
-    float size = camera.ViewHalfHeightFor(view ? view->orthographicSize : camera.OrthographicSize());
+    float size =
+        camera.ViewHalfHeightFor(view ? view->orthographicSize : camera.OrthographicSize());
     Vec3 c = view ? view->position : camera.Position();
     float k = target.height / (2 * size);
     return Affine2{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
@@ -355,7 +357,8 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     plan_.clear();
     for (Camera* camera : cameras) {
         PlanBackground(*camera, target, true);
-        for (SpriteRenderer* r : sorted_) PlanSprite(*r, ViewOf(*camera, std::nullopt, target), target, true);
+        for (SpriteRenderer* r : sorted_)
+            PlanSprite(*r, ViewOf(*camera, std::nullopt, target), target, true);
         // A camera on its way to a view prepares that view's rasters while it moves.
         if (auto next = camera->UpcomingView()) {
             Affine2 there = ViewOf(*camera, next, target);
@@ -484,8 +487,10 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
     // Pixels of the key's raster per target pixel: 1 but for a zoom past what a raster can
     // hold, which is then drawn scaled.
     double toKey = p.keyScale / need;
-    if (image.IsVector() && std::fabs(toKey - 1) > 0.01) p.keyScale = need;
-    else toKey = 1;
+    if (image.IsVector() && std::fabs(toKey - 1) > 0.01)
+        p.keyScale = need;
+    else
+        toKey = 1;
     auto pixel = [](double v) {  // a key pixel, held well inside int
         return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
     };
@@ -502,9 +507,9 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
         Affine2 inv = m.Inverse();
         float kx = image.ScaleOf(p.key) * sprite->PixelsPerUnit();
         float lx0 = 1e30f, ly0 = 1e30f, lx1 = -1e30f, ly1 = -1e30f;
-        for (Vec2 c : {Vec2{0, 0}, Vec2{float(target.width), 0},
-                       Vec2{float(target.width), float(target.height)},
-                       Vec2{0, float(target.height)}}) {
+        for (Vec2 c :
+             {Vec2{0, 0}, Vec2{float(target.width), 0},
+              Vec2{float(target.width), float(target.height)}, Vec2{0, float(target.height)}}) {
             Vec2 l = inv.Apply(c);
             // Local units (y up, from the pivot) to whole-raster pixels (y down, from its corner).
             float px = (l.x - local.x) * kx, py = (local.y + local.h - l.y) * kx;
@@ -530,8 +535,8 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         SDL_SetTextureColorMod(texture, cr, cg, cb);
         SDL_SetTextureAlphaMod(texture, ca);
         // An opaque picture is copied: the same pixels as blending it, several times faster.
-        SDL_SetTextureBlendMode(texture, raster->opaque && ca == 255 ? SDL_BLENDMODE_NONE
-                                                                     : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(
+            texture, raster->opaque && ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // The raster's pixels in the key's: 1 for a sharp raster, which is then copied 1:1.
         double k = double(p.keyScale) / raster->scale;
         double x0 = p.originX + raster->trimX * k, y0 = p.originY + raster->trimY * k;
@@ -546,7 +551,8 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         // A stand-in is scaled, but only over the part on screen: the software renderer scales
         // the whole source into a temporary of the whole destination before it blends.
         double vx0 = std::max(0.0, x0), vy0 = std::max(0.0, y0);
-        double vx1 = std::min<double>(target.width, x0 + w), vy1 = std::min<double>(target.height, y0 + h);
+        double vx1 = std::min<double>(target.width, x0 + w),
+               vy1 = std::min<double>(target.height, y0 + h);
         if (vx1 <= vx0 || vy1 <= vy0) return;
         int sx0 = std::max(0, static_cast<int>(std::floor((vx0 - x0) / k)));
         int sy0 = std::max(0, static_cast<int>(std::floor((vy0 - y0) / k)));
@@ -592,19 +598,31 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
 
 void Renderer::MakeRasters(bool wait) {
     // Every raster the frame lacks is started first, so that workers make them side by side.
-    // Without waiting, only a picture with no raster at all is waited for (never nothing), and
-    // a size is started once it is asked for in two frames running, not at each step of a zoom.
+    // Without waiting, a picture with no raster at all gets a small stand-in made at once
+    // (never nothing), and a size is started once it is asked for in two frames running, not
+    // at each step of a zoom.
     using Need = ImageSource::Need;
     for (Planned& p : plan_) {
         bool missing = p.image->Rasters().empty() && !p.image->Failed();
-        bool steady = std::find(lastKeys_.begin(), lastKeys_.end(), std::pair<const ImageSource*, RasterKey>{p.image, p.key}) !=
-                      lastKeys_.end();
-        p.waitHere = p.draw && (wait || missing);
-        if (!p.draw) p.image->Pick(p.key, Need::Ahead);
-        else if (wait || missing || steady) p.image->Pick(p.key, Need::Prepare);
+        bool steady =
+            std::find(lastKeys_.begin(), lastKeys_.end(),
+                      std::pair<const ImageSource*, RasterKey>{p.image, p.key}) != lastKeys_.end();
+        // The first frame is drawn sharp, its rasters made side by side.
+        p.waitHere = p.draw && (wait || (missing && !haveFrame_));
+        if (!p.draw)
+            p.image->Pick(p.key, Need::Ahead);
+        else if (wait || missing || steady)
+            p.image->Pick(p.key, Need::Prepare);
     }
-    for (Planned& p : plan_)
+    for (Planned& p : plan_) {
         if (p.waitHere) p.image->Pick(p.key, Need::Now);
+        // A new layer (an item just put on) gets a small raster at once, its sharp one from
+        // the pool a frame or two later.
+        else if (p.draw && p.image->Rasters().empty() && !p.image->Failed()) {
+            p.image->MakeStandIn(p.key);
+            if (p.image->Rasters().empty()) p.image->Pick(p.key, Need::Now);
+        }
+    }
 }
 
 // --- overlays and events -------------------------------------------------------------------

@@ -207,8 +207,8 @@ class Renderer : public EngineModule {
     std::vector<SpriteRenderer*> sorted_;
     std::vector<Planned> plan_;
     std::vector<std::pair<const ImageSource*, RasterKey>> lastKeys_;  // the last frame's wants
-    bool standIns_ = false;   // the last frame showed a raster not made for its size
-    uint64_t jobsSeen_ = 0;   // finished rasterizing jobs when it was drawn
+    bool standIns_ = false;  // the last frame showed a raster not made for its size
+    uint64_t jobsSeen_ = 0;  // finished rasterizing jobs when it was drawn
 
     uint64_t framesDrawn_ = 0, presents_ = 0;
     int spritesDrawn_ = 0;

@@ -84,6 +84,11 @@ Rect TrimmedLocalRect(const Sprite& sprite, const Raster& raster) {
     return {left, top - h, w, h};
 }
 
+void Sprite::PrepareAt(int width, int height) const {
+    if (width <= 0 || height <= 0 || !image_->NaturalSize()) return;
+    image_->Pick(image_->KeyForBox(width, height), ImageSource::Need::Prepare);
+}
+
 SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) const {
     Vec2 natural = PixelSize();
     if (!renderer || width <= 0 || height <= 0 || natural.x <= 0 || natural.y <= 0) return {};

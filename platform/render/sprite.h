@@ -57,6 +57,8 @@ class Sprite {
 
     // For UI icons: the image rasterized for a w x h pixel box on `renderer`.
     SpriteTexture TextureAt(SDL_Renderer* renderer, int width, int height) const;
+    // Starts making that raster on the worker pool when it is missing.
+    void PrepareAt(int width, int height) const;
 
     ImageSource& Source() const { return *image_; }
 

@@ -12,6 +12,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #ifndef DRESSUP_NO_THREADS
 #include <condition_variable>
 #include <thread>
@@ -28,6 +31,7 @@ struct WorkerPool::State {
     std::vector<std::thread> threads;
     bool stopping = false;
 #endif
+    std::atomic<long> ranOnThreads{0};  // jobs a worker thread ran (a page reads it)
 
     // The next job not taken yet, or none. Called with the lock held.
     TaskPtr Next() {
@@ -143,6 +147,10 @@ int WorkerPool::Threads() const {
 #endif
 }
 
+long WorkerPool::RanOnThreads() const {
+    return state_->ranOnThreads.load(std::memory_order_relaxed);
+}
+
 size_t WorkerPool::Queued() const {
     std::lock_guard lock(state_->mutex);
     return state_->urgent.size() + state_->later.size();
@@ -172,10 +180,21 @@ void WorkerPool::SetThreads(int threads) {
                     if (s->stopping) return;
                     t = s->Next();
                 }
-                if (t) s->Run(t);
+                if (t) {
+                    // Counted before it finishes, so whoever waited for it sees it counted.
+                    s->ranOnThreads.fetch_add(1, std::memory_order_relaxed);
+                    s->Run(t);
+                }
             }
         });
 #endif
 }
 
 }  // namespace platform
+
+#ifdef __EMSCRIPTEN__
+// The page asks how many jobs its web workers ran (tests and the budgets' script).
+extern "C" EMSCRIPTEN_KEEPALIVE long dressup_jobs_on_threads() {
+    return platform::WorkerPool::Shared().RanOnThreads();
+}
+#endif

@@ -42,6 +42,8 @@ class WorkerPool {
     int RunFor(double seconds);
 
     int Threads() const;
+    // How many jobs the worker threads ran (not the calling thread).
+    long RanOnThreads() const;
     // Stops the threads (after their current job) and starts `threads` new ones.
     void SetThreads(int threads);
     size_t Queued() const;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/ref.h"
-#include "platform/loop/routine.h"
 #include "platform/reflect/type_info.h"
+#include "platform/scene/routine.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class Engine;
 class SceneObject;
 
 class Component : public Lifetime {
-public:
+  public:
     using BaseClass = void;
     static constexpr const char* kTypeName = "Component";
     virtual const TypeInfo& Type() const;
@@ -50,7 +50,7 @@ public:
     // Runs a bound method by name (UI presses); false if there is none.
     bool Invoke(const std::string& method, SceneObject* argument = nullptr);
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -60,10 +60,9 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Engine;
-    friend class SceneLoader;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
@@ -74,3 +73,6 @@ private:
 };
 
 }  // namespace platform
+
+// Every header that declares a component can hold references: their field traits come along.
+#include "platform/scene/scene_refs.h"

@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "platform/core/log.h"
-#include "platform/loop/engine.h"
+#include "platform/scene/scene_host.h"
 
 namespace platform {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {
@@ -27,8 +27,8 @@ Affine2 Affine2::FromTRS(Vec3 p, float deg, Vec3 s) {
     return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
 }
 
-SceneObject::SceneObject(Engine& engine, std::string name, SceneRole role)
-    : engine_(&engine), name_(std::move(name)), role_(role) {}
+SceneObject::SceneObject(SceneHost& host, std::string name, SceneRole role)
+    : host_(&host), engine_(&host.HostEngine()), name_(std::move(name)), role_(role) {}
 
 SceneObject::~SceneObject() {
     // Children and components go first, while their parent still exists.
@@ -53,10 +53,12 @@ void SceneObject::SetActive(bool active) {
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
     bool now = ActiveInHierarchy();
-    engine_->MarkChanged();
+    host_->MarkChanged();
     if (role_ != SceneRole::Live || was == now) return;
-    if (now) engine_->Activate(this);
-    else engine_->Deactivate(this);
+    if (now)
+        host_->Activate(this);
+    else
+        host_->Deactivate(this);
 }
 
 std::vector<SceneObject*> SceneObject::Children() const {
@@ -68,7 +70,8 @@ std::vector<SceneObject*> SceneObject::Children() const {
 }
 
 size_t SceneObject::ChildCount() const {
-    return std::count_if(children_.begin(), children_.end(), [](auto& c) { return !c->destroyed_; });
+    return std::count_if(children_.begin(), children_.end(),
+                         [](auto& c) { return !c->destroyed_; });
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
@@ -89,31 +92,33 @@ void SceneObject::SetParent(SceneObject* parent) {
             return;
         }
     bool was = ActiveInHierarchy();
-    auto& from = engine_->OwnerList(this);
+    auto& from = host_->OwnerList(this);
     auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
     parent_ = parent;
-    engine_->OwnerList(this).push_back(std::move(self));
-    engine_->MarkChanged();
+    host_->OwnerList(this).push_back(std::move(self));
+    host_->MarkChanged();
     bool now = ActiveInHierarchy();
     if (role_ == SceneRole::Live && was != now) {
-        if (now) engine_->Activate(this);
-        else engine_->Deactivate(this);
+        if (now)
+            host_->Activate(this);
+        else
+            host_->Deactivate(this);
     }
 }
 
 void SceneObject::SetAsLastSibling() {
     if (destroyed_) return;
-    auto& list = engine_->OwnerList(this);
+    auto& list = host_->OwnerList(this);
     auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == this; });
     std::rotate(it, it + 1, list.end());
-    engine_->MarkChanged();
+    host_->MarkChanged();
 }
 
 int SceneObject::SiblingIndex() const {
     int i = 0;
-    for (auto& u : engine_->OwnerList(const_cast<SceneObject*>(this))) {
+    for (auto& u : host_->OwnerList(const_cast<SceneObject*>(this))) {
         if (u.get() == this) return i;
         if (!u->destroyed_) ++i;
     }
@@ -123,19 +128,19 @@ int SceneObject::SiblingIndex() const {
 void SceneObject::SetLocalPosition(Vec3 p) {
     if (p == position_) return;
     position_ = p;
-    engine_->MarkChanged();
+    host_->MarkChanged();
 }
 
 void SceneObject::SetLocalRotation(float degrees) {
     if (degrees == rotation_) return;
     rotation_ = degrees;
-    engine_->MarkChanged();
+    host_->MarkChanged();
 }
 
 void SceneObject::SetLocalScale(Vec3 s) {
     if (s == scale_) return;
     scale_ = s;
-    engine_->MarkChanged();
+    host_->MarkChanged();
 }
 
 Affine2 SceneObject::WorldMatrix() const {
@@ -165,8 +170,8 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
     components_.push_back(type.factory());
     Component* c = components_.back().get();
     c->object_ = this;
-    engine_->MarkChanged();
-    if (role_ == SceneRole::Live && ActiveInHierarchy()) engine_->CreateComponent(c);
+    host_->MarkChanged();
+    if (role_ == SceneRole::Live && ActiveInHierarchy()) host_->CreateComponent(c);
     return c;
 }
 

@@ -13,6 +13,7 @@
 namespace platform {
 
 class Engine;
+class SceneHost;
 
 // A 2D affine transform (column form: x' = a*x + c*y + tx, y' = b*x + d*y + ty).
 struct Affine2 {
@@ -26,7 +27,7 @@ struct Affine2 {
 enum class SceneRole { Live, Template };
 
 class SceneObject : public Lifetime {
-public:
+  public:
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
@@ -43,6 +44,7 @@ public:
     SceneRole Role() const { return role_; }
     bool IsTemplate() const { return role_ == SceneRole::Template; }
     Engine& GetEngine() const { return *engine_; }
+    SceneHost& Host() const { return *host_; }
 
     // Hierarchy. Children() lists the live (not destroyed) children in order.
     SceneObject* Parent() const { return parent_; }
@@ -107,11 +109,11 @@ public:
         for (SceneObject* child : Children()) child->GetComponentsInTree<T>(includeInactive, out);
     }
 
-private:
+  private:
     friend class Engine;
-    friend class SceneLoader;
-    SceneObject(Engine& engine, std::string name, SceneRole role);
+    SceneObject(SceneHost& host, std::string name, SceneRole role);
 
+    SceneHost* host_;
     Engine* engine_;
     std::string name_;
     SceneRole role_;

@@ -14,7 +14,7 @@ struct LocalTime {
 };
 
 class Services {
-public:
+  public:
     // `platformName` empty: this desktop ("linux", "windows" or "macos"). `urlLogPath`: where
     // opened URLs are appended, one a line, instead of being launched. `launch`: hand URLs to
     // the desktop (only in a real window, and only without a URL log).
@@ -42,7 +42,7 @@ public:
     float RandomValue();  // [0, 1)
     void Seed(uint64_t seed) { rng_.seed(seed); }
 
-private:
+  private:
     std::string platform_;
     std::string urlLog_;
     bool launch_;

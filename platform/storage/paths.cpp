@@ -10,9 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/web/web.h"
 
@@ -60,21 +59,23 @@ ProductInfo LoadProductInfo(const std::string& contentDir) {
         Log::Warning("[paths] no product file, using the default names: " + error);
         return info;
     }
-    nlohmann::json json;
-    if (std::string why; !ParseJsonText(text, json, why) || !json.is_object()) {
+    JsonDoc doc;
+    JsonValue json;
+    if (doc.ParseFile(std::move(text))) json = doc.Root();
+    if (!json.IsObject()) {
         Log::Warning("[paths] " + path + " is not a JSON object; using the default names");
         return info;
     }
     // Each name is taken on its own, so one bad field does not throw away the other.
     auto take = [&](const char* key, std::string& into) {
-        auto it = json.find(key);
-        if (it == json.end()) return;
-        if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+        JsonValue it = json.Find(key);
+        if (!it) return;
+        if (!it.IsString() || it.AsString().empty()) {
             Log::Warning("[paths] " + path + ": \"" + key +
                          "\" must be a non-empty string; using the default");
             return;
         }
-        into = it->get<std::string>();
+        into = std::string(it.AsString());
     };
     take("productName", info.productName);
     take("companyName", info.companyName);
@@ -253,6 +254,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     }
     ::close(fd);
     data.resize(done);
+    // The check for more bytes grew it to 64 KB at least; pictures keep their text for life.
+    data.shrink_to_fit();
     out = std::move(data);
     return true;
 }

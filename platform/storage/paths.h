@@ -31,7 +31,8 @@ bool MakeDirs(const std::string& path, std::string* error = nullptr);
 // the old one; every write, the sync and the close are checked, and on failure the new file is
 // removed and the old one left as it was. Something at `path` that is not a regular file is
 // never replaced.
-bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
+bool WriteFileAtomically(const std::string& path, const std::string& data,
+                         std::string* error = nullptr);
 
 // Moves a damaged file to a fresh name beside it ("<path>.damaged-YYYYMMDD-HHMMSS", then "-2",
 // "-3", ...), never overwriting anything; `aside` gets the new name.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/storage/paths.h"
 
@@ -26,22 +27,23 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-
 // Empty when the document is a valid store; otherwise why it is not.
 std::string Parse(const std::string& text, std::map<std::string, Value>& out) {
-    nlohmann::json json;
-    if (std::string why; !ParseJsonText(text, json, why)) return "not JSON: " + why;
-    if (!json.is_object()) return "not a JSON object";
-    for (auto& [key, value] : json.items()) {
-        if (value.is_string()) {
-            out[key] = value.get<std::string>();
-        } else if (value.is_number_integer()) {
-            // Large unsigned values would wrap if read as signed, so they are checked first.
-            bool fits = value.is_number_unsigned() ? value.get<unsigned long long>() <= INT_MAX
-                                                   : value.get<long long>() >= INT_MIN &&
-                                                         value.get<long long>() <= INT_MAX;
+    JsonDoc doc;
+    if (Result<> parsed = doc.ParseFile(text); !parsed) return "not JSON: " + parsed.error();
+    JsonValue json = doc.Root();
+    if (!json.IsObject()) return "not a JSON object";
+    // By name, as the file is written, so the first fault named is the same whatever the order.
+    for (const JsonValue& value : json.MembersByName()) {
+        std::string key(value.Key());
+        if (value.IsString()) {
+            out[key] = std::string(value.AsString());
+        } else if (value.IsInteger()) {
+            // Values above the signed range are out of it too.
+            bool fits =
+                !value.IsUnsigned() && value.AsInt64() >= INT_MIN && value.AsInt64() <= INT_MAX;
             if (!fits) return "\"" + key + "\" is out of range";
-            out[key] = value.get<int>();
+            out[key] = static_cast<int>(value.AsInt64());
         } else {
             return "\"" + key + "\" is neither an integer nor a string";
         }

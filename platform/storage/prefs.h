@@ -9,7 +9,7 @@
 namespace platform {
 
 class PrefStore {
-public:
+  public:
     // `filePath` empty: an in-memory store that never touches the disk.
     explicit PrefStore(std::string filePath = {});
 
@@ -31,7 +31,7 @@ public:
     const std::string& FilePath() const { return path_; }
     bool Dirty() const { return dirty_; }
 
-private:
+  private:
     std::string path_;
     std::map<std::string, std::variant<int, std::string>> values_;
     bool dirty_ = false;

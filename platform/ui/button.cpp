@@ -4,7 +4,6 @@
 
 namespace platform {
 
-
 bool PressBinding::Run(const std::string& where) const {
     Component* c = target.Get();
     if (!c) {
@@ -27,7 +26,8 @@ bool ValueTraits<PressBinding>::Load(PressBinding& out, const JsonValue& j, Load
                    JsonShort(j),
                false;
     for (JsonValue value : j)
-        if (std::string_view key = value.Key(); key != "target" && key != "method" && key != "argument")
+        if (std::string_view key = value.Key();
+            key != "target" && key != "method" && key != "argument")
             return e = "unknown key \"" + std::string(key) +
                        "\" in a press binding (expected \"target\", \"method\" and \"argument\")",
                    false;
@@ -207,7 +207,8 @@ void UiSelectGroup::ApplyLook() {
     std::vector<UiButton*> buttons = Buttons();
     for (size_t k = 0; k < buttons.size(); ++k)
         if (UiImage* image = buttons[k]->Object().GetComponent<UiImage>())
-            image->SetSprite(static_cast<int32_t>(k) == selected_ ? selectedSprite_ : normalSprite_);
+            image->SetSprite(static_cast<int32_t>(k) == selected_ ? selectedSprite_
+                                                                  : normalSprite_);
 }
 
 }  // namespace platform

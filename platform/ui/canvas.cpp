@@ -59,24 +59,6 @@ Vec2 Canvas::Size() const {
     return size_;
 }
 
-void Canvas::SetScaleMode(CanvasScaleMode mode) {
-    scaleMode_ = mode;
-    GetEngine().MarkChanged();
-}
-
-void Canvas::SetConstantScale(float factor) {
-    scaleMode_ = CanvasScaleMode::Constant;
-    scaleFactor_ = factor;
-    GetEngine().MarkChanged();
-}
-
-void Canvas::SetReferenceResolution(Vec2 size, float match) {
-    scaleMode_ = CanvasScaleMode::ScaleWithScreen;
-    referenceResolution_ = size;
-    match_ = match;
-    GetEngine().MarkChanged();
-}
-
 void Canvas::SetSortingOrder(int32_t order) {
     if (order == sortingOrder_) return;
     sortingOrder_ = order;
@@ -218,7 +200,8 @@ void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool cli
             } else {
                 Vec2 psize{pl.w, pl.h};
                 Vec2 base{pl.x, pl.y};
-                if (UiSafeArea* safe = object->GetComponent<UiSafeArea>(); safe && safe->Enabled()) {
+                if (UiSafeArea* safe = object->GetComponent<UiSafeArea>();
+                    safe && safe->Enabled()) {
                     const ScreenMapping& s = GetEngine().Screen();
                     float below = std::clamp(s.coveredBottom / scale_, 0.f, psize.y);
                     float above = std::clamp(s.coveredTop / scale_, 0.f, psize.y - below);
@@ -304,7 +287,8 @@ void Canvas::HitTest(Vec2 screen, std::vector<UiHit>& out) const {
             Vec2 size = d.visual->MinHitSize();
             Vec2 centre = n.toCanvas.Apply({n.local.x + n.local.w / 2, n.local.y + n.local.h / 2});
             Vec2 at{screen.x / scale_, screen.y / scale_};
-            inside = std::abs(at.x - centre.x) <= size.x / 2 && std::abs(at.y - centre.y) <= size.y / 2;
+            inside =
+                std::abs(at.x - centre.x) <= size.x / 2 && std::abs(at.y - centre.y) <= size.y / 2;
         }
         if (inside) out.push_back({d.visual, const_cast<Canvas*>(this), i});
     }
@@ -330,6 +314,17 @@ void Canvas::DrawOverlay(DrawContext& ctx) {
     float k = ctx.factor;
     Affine2 screenToTarget{k, 0, 0, -k, 0, static_cast<float>(ctx.height)};
     Rect whole{0, 0, static_cast<float>(ctx.width), static_cast<float>(ctx.height)};
+    // Every icon's raster that is missing is started first, so the pool makes them together;
+    // drawing then waits only for what is still being made.
+    for (const DrawItem& d : draws_) {
+        const UiNode& n = nodes_[d.node];
+        Affine2 toTarget = screenToTarget * n.toScreen;
+        Rect area = n.clipped ? UiIntersect(whole, ctx.ToTarget(n.clip)) : whole;
+        if (area.w <= 0 || area.h <= 0) continue;
+        Rect seen = UiIntersect(UiBounds(toTarget, n.local), area);
+        if (seen.w <= 0 || seen.h <= 0) continue;
+        d.visual->PrepareUi(n, UiPaint{&ctx, toTarget, scale_ * k});
+    }
     bool clipOn = false;
     Rect clipNow{};
     for (const DrawItem& d : draws_) {

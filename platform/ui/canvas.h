@@ -40,9 +40,6 @@ class Canvas : public Component, public OverlayDrawer {
     float ScaleFactor() const;
     /// The canvas's rectangle in UI units (the screen divided by the scale factor).
     Vec2 Size() const;
-    void SetScaleMode(CanvasScaleMode mode);
-    void SetConstantScale(float factor);
-    void SetReferenceResolution(Vec2 size, float match);
     int32_t SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int32_t order);
 

@@ -27,11 +27,6 @@ UiEvents* UiEvents::Current(Engine& engine) {
     return all.empty() ? nullptr : all.front();
 }
 
-UiEvents* UiEvents::Current() {
-    Engine* e = Engine::Current();
-    return e ? Current(*e) : nullptr;
-}
-
 std::vector<UiEvents*> UiEvents::AllEnabled(Engine& engine) {
     auto* m = engine.GetModule<UiModule>();
     return m ? m->EventSystems() : std::vector<UiEvents*>{};

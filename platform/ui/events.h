@@ -76,9 +76,8 @@ class UiEvents : public Component {
     PLATFORM_COMPONENT(UiEvents, Component)
     static void Describe(FieldTable<UiEvents>& t);
 
-    /// The current event system of `engine` (of Engine::Current()); none when none is enabled.
+    /// The current event system of `engine`; none when none is enabled.
     static UiEvents* Current(Engine& engine);
-    static UiEvents* Current();
     /// Every enabled event system of `engine`, the current one first.
     static std::vector<UiEvents*> AllEnabled(Engine& engine);
 

@@ -15,25 +15,6 @@ void UiLayoutGroup::Describe(FieldTable<UiLayoutGroup>& t) {
     t.Field("fitHeight", &UiLayoutGroup::fitHeight_);
 }
 
-void UiLayoutGroup::SetFit(bool width, bool height) {
-    fitWidth_ = width;
-    fitHeight_ = height;
-    GetEngine().MarkChanged();
-}
-
-void UiLayoutGroup::SetPadding(float left, float right, float top, float bottom) {
-    paddingLeft_ = left;
-    paddingRight_ = right;
-    paddingTop_ = top;
-    paddingBottom_ = bottom;
-    GetEngine().MarkChanged();
-}
-
-void UiLayoutGroup::SetChildAlignment(UiAlign align) {
-    childAlignment_ = align;
-    GetEngine().MarkChanged();
-}
-
 Rect UiLayoutGroup::Inner(const Rect& a) const {
     return {a.x + paddingLeft_, a.y + paddingBottom_, a.w - paddingLeft_ - paddingRight_,
             a.h - paddingTop_ - paddingBottom_};
@@ -50,16 +31,6 @@ void UiStackLayout::Describe(FieldTable<UiStackLayout>& t) {
     t.Field("axis", &UiStackLayout::axis_);
     t.Field("spacing", &UiStackLayout::spacing_);
     t.Field("stretchCross", &UiStackLayout::stretchCross_);
-}
-
-void UiStackLayout::SetAxis(UiAxis axis) {
-    axis_ = axis;
-    GetEngine().MarkChanged();
-}
-
-void UiStackLayout::SetSpacing(float spacing) {
-    spacing_ = spacing;
-    GetEngine().MarkChanged();
 }
 
 void UiStackLayout::SetStretchCross(bool on) {
@@ -124,16 +95,6 @@ void UiGridLayout::Describe(FieldTable<UiGridLayout>& t) {
     t.Field("cellSize", &UiGridLayout::cellSize_);
     t.Field("spacing", &UiGridLayout::spacing_);
     t.Field("count", &UiGridLayout::count_);
-}
-
-void UiGridLayout::SetCellSize(Vec2 size) {
-    cellSize_ = size;
-    GetEngine().MarkChanged();
-}
-
-void UiGridLayout::SetSpacing(Vec2 spacing) {
-    spacing_ = spacing;
-    GetEngine().MarkChanged();
 }
 
 void UiGridLayout::SetCount(int32_t count) {

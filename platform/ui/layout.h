@@ -25,9 +25,6 @@ class UiLayoutGroup : public Component {
 
     bool FitWidth() const { return fitWidth_; }
     bool FitHeight() const { return fitHeight_; }
-    void SetFit(bool width, bool height);
-    void SetPadding(float left, float right, float top, float bottom);
-    void SetChildAlignment(UiAlign align);
 
   protected:
     Rect Inner(const Rect& area) const;
@@ -49,8 +46,6 @@ class UiStackLayout : public UiLayoutGroup {
     std::vector<Rect> Arrange(const Rect& area, const std::vector<Vec2>& childSizes) const override;
 
     UiAxis Axis() const { return axis_; }
-    void SetAxis(UiAxis axis);
-    void SetSpacing(float spacing);
     void SetStretchCross(bool on);
 
   private:
@@ -69,8 +64,6 @@ class UiGridLayout : public UiLayoutGroup {
     Vec2 PreferredSize(const std::vector<Vec2>& childSizes, Vec2 ownSize) const override;
     std::vector<Rect> Arrange(const Rect& area, const std::vector<Vec2>& childSizes) const override;
 
-    void SetCellSize(Vec2 size);
-    void SetSpacing(Vec2 spacing);
     void SetCount(int32_t count);
 
   private:

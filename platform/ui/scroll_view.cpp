@@ -1,10 +1,9 @@
 #include "platform/ui/scroll_view.h"
 
-#include "platform/ui/button.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 
 namespace platform {
@@ -68,10 +67,6 @@ void UiScrollView::Describe(FieldTable<UiScrollView>& t) {
     t.Field("clip", &UiScrollView::clip_);
 }
 
-void UiScrollView::SetContent(UiRect* content) {
-    content_ = content;
-}
-
 UiRect* UiScrollView::Viewport() const {
     if (UiRect* v = viewport_.Get()) return v;
     return GetComponent<UiRect>();
@@ -80,11 +75,6 @@ UiRect* UiScrollView::Viewport() const {
 SceneObject* UiScrollView::ViewportObject() const {
     if (UiRect* v = viewport_.Get()) return &v->Object();
     return &Object();
-}
-
-void UiScrollView::SetAxes(bool horizontal, bool vertical) {
-    horizontal_ = horizontal;
-    vertical_ = vertical;
 }
 
 void UiScrollView::SetVelocity(Vec2 velocity) {

@@ -23,7 +23,6 @@ class UiScrollView : public Component, public PointerHandler {
     static void Describe(FieldTable<UiScrollView>& t);
 
     UiRect* Content() const { return content_.Get(); }
-    void SetContent(UiRect* content);
     /// The viewport's rectangle: the one set, or the scroll view's own.
     UiRect* Viewport() const;
     /// The object whose rectangle clips the content (the viewport's).
@@ -32,13 +31,9 @@ class UiScrollView : public Component, public PointerHandler {
 
     bool Horizontal() const { return horizontal_; }
     bool Vertical() const { return vertical_; }
-    void SetAxes(bool horizontal, bool vertical);
     ScrollMovement Movement() const { return movement_; }
     void SetMovement(ScrollMovement movement) { movement_ = movement; }
-    void SetElasticity(float seconds) { elasticity_ = seconds; }
-    void SetInertia(bool on) { inertia_ = on; }
     /// The share of the velocity kept after one second of coasting (0 stops at once).
-    void SetDecelerationRate(float rate) { decelerationRate_ = rate; }
     float DecelerationRate() const { return decelerationRate_; }
     /// Content units moved per wheel step.
     void SetWheelStep(float units) { wheelStep_ = units; }

@@ -45,16 +45,6 @@ void UiSlider::RemoveListener(int id) {
     std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
 }
 
-void UiSlider::SetFillRect(UiRect* fill) {
-    fill_ = fill;
-    ShowValue();
-}
-
-void UiSlider::SetHandleRect(UiRect* handle) {
-    handle_ = handle;
-    ShowValue();
-}
-
 void UiSlider::SetDirection(SliderDirection direction) {
     direction_ = direction;
     ShowValue();

@@ -27,8 +27,6 @@ class UiSlider : public Component, public PointerHandler {
 
     UiRect* FillRect() const { return fill_.Get(); }
     UiRect* HandleRect() const { return handle_.Get(); }
-    void SetFillRect(UiRect* fill);
-    void SetHandleRect(UiRect* handle);
     SliderDirection Direction() const { return direction_; }
     void SetDirection(SliderDirection direction);
     bool Interactable() const { return interactable_; }

@@ -154,12 +154,6 @@ void UiText::SetText(std::string text) {
     GetEngine().MarkChanged();
 }
 
-void UiText::SetFontSize(float size) {
-    if (size == fontSize_) return;
-    fontSize_ = size;
-    GetEngine().MarkChanged();
-}
-
 void UiText::SetAlignment(UiAlign align) {
     if (align == alignment_) return;
     alignment_ = align;
@@ -169,12 +163,6 @@ void UiText::SetAlignment(UiAlign align) {
 void UiText::SetWrap(bool on) {
     if (on == wrap_) return;
     wrap_ = on;
-    GetEngine().MarkChanged();
-}
-
-void UiText::SetLineSpacing(float factor) {
-    if (factor == lineSpacing_) return;
-    lineSpacing_ = factor;
     GetEngine().MarkChanged();
 }
 

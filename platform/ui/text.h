@@ -31,12 +31,10 @@ class UiText : public UiVisual {
     const std::string& GetText() const { return text_; }
     void SetText(std::string text);
     float FontSize() const { return fontSize_; }
-    void SetFontSize(float size);
     UiAlign Alignment() const { return alignment_; }
     void SetAlignment(UiAlign align);
     bool Wrap() const { return wrap_; }
     void SetWrap(bool on);
-    void SetLineSpacing(float factor);
 
     /// The lines as drawn for a rectangle `width` UI units wide, at `unitPixels` pixels per
     /// unit; empty when the font cannot be opened.

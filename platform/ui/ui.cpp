@@ -1,7 +1,5 @@
 #include "platform/ui/ui.h"
 
-#include "platform/ui/ui_demo.h"
-
 namespace platform {
 
 void RegisterUiComponents() {
@@ -22,7 +20,6 @@ void RegisterUiComponents() {
     RegisterComponent<UiStackLayout>();
     RegisterComponent<UiGridLayout>();
     RegisterComponent<UiEvents>();
-    RegisterUiDemoComponents();
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/core/math.h"
 #include "platform/reflect/field_table.h"
+#include "platform/scene/scene_object.h"
 
 namespace platform {
 

@@ -68,9 +68,7 @@ void UiImage::SetPreserveAspect(bool on) {
     GetEngine().MarkChanged();
 }
 
-void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
-    Color tint = DrawnColor();
-    if (tint.a <= 0 || node.local.w <= 0 || node.local.h <= 0) return;
+Rect UiImage::SpriteBox(const UiNode& node, const UiPaint& paint, int& wPx, int& hPx) const {
     Rect box = node.local;
     const SpritePtr& sprite = DrawnSprite();
     Vec2 natural = sprite ? sprite->PixelSize() : Vec2{};
@@ -79,6 +77,28 @@ void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
         float w = natural.x * fit, h = natural.y * fit;
         box = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
     }
+    // Rasterized for the box as it shows on the target, the object's own scale included.
+    const Affine2& m = paint.toTarget;
+    float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    wPx = std::max(1, static_cast<int>(std::lround(box.w * sx)));
+    hPx = std::max(1, static_cast<int>(std::lround(box.h * sy)));
+    return box;
+}
+
+void UiImage::PrepareUi(const UiNode& node, const UiPaint& paint) {
+    const SpritePtr& sprite = DrawnSprite();
+    if (!sprite || DrawnColor().a <= 0 || node.local.w <= 0 || node.local.h <= 0) return;
+    int wPx, hPx;
+    SpriteBox(node, paint, wPx, hPx);
+    sprite->PrepareAt(wPx, hPx);
+}
+
+void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
+    Color tint = DrawnColor();
+    if (tint.a <= 0 || node.local.w <= 0 || node.local.h <= 0) return;
+    const SpritePtr& sprite = DrawnSprite();
+    int wPx = 0, hPx = 0;
+    Rect box = sprite ? SpriteBox(node, paint, wPx, hPx) : node.local;
     const Affine2& m = paint.toTarget;
     auto corners = [&](const Rect& r, Vec2 out[4]) {
         out[0] = m.Apply({r.x, r.y + r.h});
@@ -92,10 +112,6 @@ void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
         detail::DrawUiQuad(paint.target->sdl, nullptr, quad, tint);
         return;
     }
-    // Rasterized for the box as it shows on the target, the object's own scale included.
-    float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-    int wPx = std::max(1, static_cast<int>(std::lround(box.w * sx)));
-    int hPx = std::max(1, static_cast<int>(std::lround(box.h * sy)));
     SpriteTexture tex = sprite->TextureAt(paint.target->sdl, wPx, hPx);
     if (!tex.texture) return;
     // The trimmed part's place in the box, from box pixels (top-left origin) to local units.

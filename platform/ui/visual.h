@@ -55,6 +55,9 @@ class UiVisual : public Component {
     Color DrawnColor() const;
 
     virtual void DrawUi(const UiNode& node, UiPaint& paint) = 0;
+    /// Before a canvas draws, it lets each visual start making the rasters it is about to
+    /// draw, so they are made side by side on the worker pool rather than one by one.
+    virtual void PrepareUi(const UiNode&, const UiPaint&) {}
     /// True when it may draw beyond its rectangle (text that overflows), so it is never
     /// culled by its rectangle alone.
     virtual bool DrawsOutsideRect() const { return false; }
@@ -81,8 +84,12 @@ class UiImage : public UiVisual {
     void SetPreserveAspect(bool on);
 
     void DrawUi(const UiNode& node, UiPaint& paint) override;
+    void PrepareUi(const UiNode& node, const UiPaint& paint) override;
 
   private:
+    // The box the sprite fills, in the node's units, and its size in target pixels.
+    Rect SpriteBox(const UiNode& node, const UiPaint& paint, int& wPx, int& hPx) const;
+
     SpritePtr sprite_;
     SpritePtr override_;
     bool preserveAspect_ = false;

@@ -2,6 +2,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#ifdef __EMSCRIPTEN_PTHREADS__
+#include <emscripten/threading.h>
+#endif
 #endif
 
 #include <memory>
@@ -16,6 +19,7 @@ int dressup_keep_file_change(const char* path, int removed);
 void dressup_offer_download(const char* path);
 void dressup_game_ended();
 void dressup_frame_presented();
+void dressup_set_idle(int idle);
 }
 
 namespace {
@@ -25,9 +29,38 @@ struct Frames {
 };
 std::unique_ptr<Frames> gFrames;
 
+// A page with nothing to draw steps its frames slowly: after a second without a new picture,
+// one frame every quarter second (timers, routines and sound go on, at a coarser step) until
+// input arrives (the page then asks for the next animation frame at once) or a frame draws.
+constexpr double kQuietMs = 1000;
+constexpr int kIdleStepMs = 250;
+bool gDrew = false;
+double gLastDrawn = 0;
+bool gIdle = false;
+
+void StepPace() {
+    const double now = emscripten_get_now();
+    int mode = 0, value = 0;
+    emscripten_get_main_loop_timing(&mode, &value);
+    if (gIdle && mode == EM_TIMING_RAF) gIdle = false, gLastDrawn = now;  // input woke it
+    if (gDrew || gLastDrawn == 0) {
+        gLastDrawn = now;
+        if (gIdle) {
+            gIdle = false;
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+            dressup_set_idle(0);
+        }
+    } else if (!gIdle && now - gLastDrawn > kQuietMs) {
+        gIdle = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kIdleStepMs);
+        dressup_set_idle(1);
+    }
+    gDrew = false;
+}
+
 void OneFrame(void*) {
     if (!gFrames) return;
-    if (gFrames->frame()) return;
+    if (gFrames->frame()) return StepPace();
     emscripten_cancel_main_loop();
     // The game's objects go first, then the page is told, so nothing draws over its message.
     std::unique_ptr<Frames> last = std::move(gFrames);
@@ -67,6 +100,7 @@ void ShowGameEnded() {
 }
 
 void NoteFramePresented() {
+    gDrew = true;
     dressup_frame_presented();
 }
 

@@ -42,7 +42,7 @@ class Probe : public Component {
     Probe() : tag(nextTag) { ++alive; }
     ~Probe() override { --alive; }
 
-protected:
+  protected:
     void Note(const char* what) { Journal().push_back(tag + ":" + what); }
     void OnCreate() override { Note("create"); }
     void OnEnable() override { Note("enable"); }
@@ -102,7 +102,7 @@ class Holder : public Component {
         lastArgument = o;
     }
 
-private:
+  private:
     int32_t secret = 0;
 };
 
@@ -112,4 +112,3 @@ inline void RegisterTestComponents() {
 }
 
 }  // namespace testing_support
-

@@ -1,10 +1,10 @@
-// The web build in a real browser: Debian's chromium, headless, as a phone (390x844, device
+// The web build in a real browser: Debian's chromium, headless, as a phone (360x640, device
 // scale 3, touch). Run by tests/web/run (and so by bash scripts/test).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, launch, phonePage, openGame, settle, tap, shot, near, hex, errorLines, waitForLine,
-  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item,
+  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item, sleep,
 } from './lib.mjs';
 
 const SAVE = '/data/DressUpSaveData';
@@ -80,31 +80,61 @@ test('a phone plays: first frame, equip, take off, unlock through the rewarded a
     const files = await storedFiles(page);
     assert.ok(names(files[SAVE], 'PrincessGown'), 'the reload lost the gown');
     assert.ok(files[PREFS].includes('"unlock:PrincessGown"'), 'the reload lost the unlock');
-    // Pixel for pixel, as the desktop's restore test compares: within 8 levels, an edge a pixel
-    // aside matching, the eyes left out (drawn from a raster of another size after a close zoom,
-    // a raster-cache matter).
-    const ratio = before.width / 360;
-    const a = await toPage(page, 300, 170), b = await toPage(page, 420, 260);
-    const eyes = (x, y) => x >= a.x * ratio && x <= b.x * ratio && y >= a.y * ratio && y <= b.y * ratio;
+    // Pixel for pixel: the page's rasters are made for the size they are drawn at, so the same
+    // outfit at rest is the same picture, the ad banner's strip included.
     let off = 0, where = null;
-    for (let i = 0; i < before.px.length; i += 4) {
-      const x = (i / 4) % before.width, y = Math.floor(i / 4 / before.width);
-      if (eyes(x, y)) continue;
-      // An edge drawn a device pixel aside matches too (the desktop's blend radius of 1).
-      let match = false;
-      for (let dy = -1; dy <= 1 && !match; dy++)
-        for (let dx = -1; dx <= 1 && !match; dx++) {
-          const j = i + 4 * (dy * before.width + dx);
-          if (j >= 0 && j < before.px.length && [0, 1, 2].every((k) => Math.abs(before.px[i + k] - afterReload.px[j + k]) <= 8)) match = true;
-        }
-      if (!match) (off += 1), (where = where || `${x},${y}`);
-    }
-    // In the browser the hair's edges also come back from rasters of another size (about 0.5%
-    // of the picture after the zooms above); a lost or wrong item changes far more than 1%.
-    assert.ok(off <= before.width * before.height / 100,
-      `the reloaded picture differs from the one before at ${off} device pixels, first at ${where}`);
+    for (let i = 0; i < before.px.length; i += 4)
+      if (before.px[i] !== afterReload.px[i] || before.px[i + 1] !== afterReload.px[i + 1] || before.px[i + 2] !== afterReload.px[i + 2])
+        (off += 1), (where = where || `${(i / 4) % before.width},${Math.floor(i / 4 / before.width)}`);
+    assert.equal(off, 0, `the reloaded picture differs from the one before at ${off} device pixels, first at ${where}`);
     assert.deepEqual(errorsBefore, [], 'error lines in the console during the session');
     assert.deepEqual(errorLines(page), [], 'error lines in the console after the reload');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('several fingers: the UI takes each one, the figure\'s gestures only the first', async () => {
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await openGame(page, server.url);
+    await openPage(page, PAGES.clothes);
+    await group(page, 1);
+    await item(page, 1);
+    await waitForStored(page, SAVE, (t) => names(t, 'TeeStripes'));
+    await settle(page);
+    const at = async (x, y) => { const p = await toPage(page, x, y); return page.touchscreen.touchStart(p.x, p.y); };
+    const frames = () => sleep(150);
+    const SHIRT = [360, 628], WALL = [650, 760];
+
+    // A touch-down on the shirt asks to take it off, but only the first finger's: with one
+    // finger resting on the wall, a second one on the shirt asks nothing.
+    const still = await shot(page);
+    const rest = await at(...WALL);
+    await frames();
+    const second = await at(...SHIRT);
+    await frames();
+    await second.end();
+    await settle(page);
+    assert.ok(still.px.equals((await shot(page)).px), 'a second finger on the figure did something');
+
+    // The panels take every finger: with the first still on the wall, a second presses an item.
+    const press = await at(149 + 98 * 2, 1135);
+    await frames();
+    await press.end();
+    await waitForStored(page, SAVE, (t) => names(t, 'TeeCat'));
+    await rest.end();
+    await settle(page);
+
+    // Alone, a finger on the shirt asks; yes takes it off.
+    const alone = await at(...SHIRT);
+    await frames();
+    await alone.end();
+    await settle(page);
+    await tap(page, 490, 712);
+    await waitForStored(page, SAVE, (t) => t && !names(t, 'TeeCat'));
+    assert.deepEqual(errorLines(page), []);
   } finally {
     await browser.close();
   }

@@ -19,8 +19,11 @@ export const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: 
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function serve(root = WEB) {
-  const child = spawn('python3', [join(SOURCE, 'web/serve.py'), root, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+// The page served as scripts/web --serve does (cross-origin isolated: the threaded build), or
+// with `isolated: false` as a plain host would (the build without threads).
+export async function serve(root = WEB, { isolated = true } = {}) {
+  const flags = isolated ? [] : ['--no-isolation'];
+  const child = spawn('python3', [join(SOURCE, 'web/serve.py'), root, '--port', '0', ...flags], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';
     child.stdout.on('data', (d) => {

@@ -73,17 +73,30 @@ test('a second tab waits while the first holds the data folder, and starts once 
   await second.waitForFunction(() => window.Module && Module.framesShown >= 1, { timeout: 30000 });
 }));
 
-test('after a first visit the game starts offline', () => withGame(async (page) => {
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  // The worker caches every file on install; wait until it has.
-  await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
-    (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, { timeout: 20000, polling: 200 });
-  await page.setOfflineMode(true);
-  page.lines = [];
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => window.Module && Module.framesShown >= 1, { timeout: 60000 });
-  assert.deepEqual(errorLines(page), []);
-}));
+test('after a first visit the game starts offline', async () => {
+  // A server of its own, stopped after the first visit: nothing but the offline copy answers.
+  // (The browser's offline emulation is refused once the page has workers of its own.)
+  const own = await serve();
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser);
+    await openGame(page, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker caches every file on install; wait until it has.
+    await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
+      (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, { timeout: 20000, polling: 200 });
+    own.close();
+    await sleep(300);
+    page.lines = [];
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.framesShown >= 1, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => Module.gameBuild), 'threads');
+    assert.deepEqual(errorLines(page), []);
+  } finally {
+    await browser.close();
+    own.close();
+  }
+});
 
 test('?platform= names the platform; a wrong one is an error line and the browser\'s is used', async () => {
   await withGame(async (page) => {
@@ -157,7 +170,7 @@ test('a new build replaces the offline copy: its own cache, and the old one drop
       { timeout: 20000, polling: 200 }, first);
     const [second] = await cached(page);
     assert.notEqual(second, first);
-    assert.match(second, /^dressup-[0-9a-f]{16}$/);
+    assert.match(second, /^dressup-[0-9a-f]{16}(-mt)?$/);
     const css = await page.evaluate(async (name) => {
       const hit = await (await caches.open(name)).match('page.css');
       return hit ? hit.text() : '';
@@ -169,3 +182,19 @@ test('a new build replaces the offline copy: its own cache, and the old one drop
     rmSync(root, { recursive: true, force: true });
   }
 });
+
+test('with nothing to draw the page stops asking for animation frames; a touch wakes it and is answered', () => withGame(async (page) => {
+  await page.waitForFunction(() => document.documentElement.dataset.idle === '1', { timeout: 10000, polling: 100 });
+  const asked = () => page.evaluate(() => window.framesAsked);
+  const a = await asked();
+  await sleep(2000);
+  // At the browser's pace it would be about 120.
+  assert.ok((await asked()) - a <= 2, `an idle page asked for ${(await asked()) - a} animation frames in 2 s`);
+  await tap(page, 149 + 98 * 3, 1135); // a skin
+  await waitForStored(page, '/data/DressUpSaveData', (t) => typeof t === 'string' && /"slotName":"Skin"/.test(t));
+  assert.ok((await asked()) - a > 2, 'the touch did not bring the frames back');
+}, '', () => {
+  window.framesAsked = 0;
+  const real = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => { window.framesAsked++; return real(f); };
+}));

@@ -45,11 +45,6 @@ SERIES = (
 VALID_SLOTS = set(BASE_SLOTS) | {f"{p}_{n}" for p in SERIES for n in range(1, 6)}
 
 
-# Room enough for the widest framing (the whole room) on a 3:4 tablet and a 9:22 phone.
-BACKDROP_PAD_X = 420
-BACKDROP_PAD_Y = 820
-
-
 def snake(name):
     return re.sub(r"(?<=[a-z0-9])(?=[A-Z])", "_", name).lower()
 
@@ -74,7 +69,11 @@ def icon_svg(item):
         return svg.crop_document(item.icon[1])
     if kind == "view":
         x, y, w, h = item.icon[1]
-        return svg.document([e for _, _, els in layers for e in els], w=256, h=round(256 * h / w), view=item.icon[1])
+        # What lies wholly outside the view (a backdrop's margins) would only add bytes.
+        shown = [e for _, _, els in layers for e in els
+                 if e is not None and not getattr(e, "margin_only", False) and
+                 (e.box is None or (e.box[0] < x + w and e.box[2] > x and e.box[1] < y + h and e.box[3] > y))]
+        return svg.document(shown, w=256, h=round(256 * h / w), view=item.icon[1])
     if kind in ("face", "skin"):
         # The default face with the item's layers replacing what they share a slot with.
         own = set(item.slots)
@@ -124,11 +123,18 @@ def build():
                         problems.append(f"{where}: {slot!r} is not a slot name")
                 paths = layer_files(group, item)
                 layers = []
+                palette = catalogue.PALETTES.get(item.name)
+                tinted = 0
                 for (slot, elements, order), p in zip(item.layers, paths):
                     # Backdrops reach past the canvas: every phone shape's view stays covered.
-                    files[p] = (svg.extended_document(elements, BACKDROP_PAD_X, BACKDROP_PAD_Y)
+                    files[p] = (svg.extended_document(elements, scene.PAD_X, scene.PAD_Y)
                                 if slot == "BackgroundPicture" else svg.document(elements))
+                    if palette:
+                        files[p], n = mark_tint(files[p], palette[0][1])
+                        tinted += n
                     layers.append({"slot": slot, "svg": p, "sortingOrder": order})
+                if palette and not tinted:
+                    problems.append(f"{where}: has a palette, but no layer paints its first colour {palette[0][1]}")
                 icon_path = paths[0][: -len(".svg")] + "_icon.svg" if len(paths) == 1 else f"art/items/{group.folder}/{snake(item.name)}_icon.svg"
                 files[icon_path] = icon_svg(item)
                 entry = {
@@ -139,6 +145,8 @@ def build():
                 }
                 if item.icon_color:
                     entry["iconColor"] = item.icon_color
+                if item.name in catalogue.PALETTES:
+                    entry["palette"] = [{"name": n, "colour": c} for n, c in catalogue.PALETTES[item.name]]
                 entry.update({"defaultLock": item.lock, "default": item.default, "collider": item.collider})
                 items.append(entry)
             groups.append({"name": group.name, "icon": items[0]["icon"], "framing": group.framing, "items": items})
@@ -149,6 +157,7 @@ def build():
         "lists": lists,
         "slotsThatCantBeEmpty": catalogue.SLOTS_THAT_CANT_BE_EMPTY,
         "defaultFraming": catalogue.DEFAULT_FRAMING,
+        "looks": catalogue.LOOK_RULES,
     }
     problems += check(manifest)
     for kind in face.EYE_SHAPES:
@@ -164,6 +173,13 @@ def build():
         files[f"art/sky/sky_{kind}.svg"] = svg.document(scene.sky(kind))
     files[MANIFEST] = json.dumps(manifest, indent=2) + "\n"
     return files, manifest
+
+
+def mark_tint(text, colour):
+    """The SVG with every fill of exactly `colour` marked class "tint", and how many there are:
+    the regions a chosen palette colour replaces."""
+    mark = f'fill="{colour}"'
+    return text.replace(mark, f'class="tint" {mark}'), text.count(mark)
 
 
 def check(manifest):
@@ -182,6 +198,14 @@ def check(manifest):
                 if s in holders:
                     problems.append(f"items {holders[s]!r} and {it['name']!r} are both default for slot {s!r}")
                 holders[s] = it["name"]
+    names = {it["name"] for _, it in items}
+    for name in catalogue.PALETTES:
+        if name not in names:
+            problems.append(f"a palette is given for {name!r}, which is no item")
+    for _, it in items:
+        colours = [c["name"] for c in it.get("palette", [])]
+        if len(set(colours)) != len(colours):
+            problems.append(f"item {it['name']!r}: a palette colour is named twice")
     for s in manifest["slotsThatCantBeEmpty"]:
         if s not in holders:
             problems.append(f"essential slot {s!r} has no default item")

@@ -73,6 +73,30 @@ DRESS_SKIRT = 51  # a dress's skirt covers a T-shirt's hem, unlike a separate sk
 
 SLOTS_THAT_CANT_BE_EMPTY = ["Skin", "Eyes", "Irises", "Eyebrows", "Lips", "Underwear"]
 
+# What dresses the figure in a random look: an item in a top slot and one in a bottom slot (a
+# dress needs both), and how often the look is a dress.
+LOOK_RULES = {"topSlots": ["TShirt", "Shirt"], "bottomSlots": ["Pants", "Skirt"], "dressChance": 0.3}
+
+ROSE, SKY, MINT, LEMON, LILAC, CORAL = ("Rose", "#f4a6c6"), ("Sky", "#9ad7f0"), ("Mint", "#aee6cc"), ("Lemon", "#fff1a0"), ("Lilac", "#c8b2f0"), ("Coral", "#f7a08a")
+
+# The colours an item can be worn in, the art's own first. What its layers paint in exactly that
+# first colour is marked class "tint" and takes the chosen colour; outlines and shading, drawn in
+# colours derived from it, stay (docs/LOOKS.md).
+PALETTES = {
+    "TeeStripes": [("Sky", "#a8d8f0"), ROSE, MINT, LEMON],
+    "TankMint": [MINT, ROSE, SKY, LILAC],
+    "BlouseCollar": [("Periwinkle", "#c9d8f7"), ROSE, LEMON, MINT],
+    "SweaterCable": [("Peach", "#f3b0a0"), SKY, LILAC, ("Cream", "#f7e0c0")],
+    "SundressDaisy": [LEMON, ROSE, SKY, MINT],
+    "PartyDress": [("Pink", "#f7a8c4"), LILAC, SKY, LEMON],
+    "SkirtPleated": [ROSE, SKY, LILAC, ("Plum", "#8e6aa8")],
+    "TrousersWide": [("Sand", "#e8d2b0"), SKY, ROSE, ("Olive", "#b8c48a")],
+    "CardiganMint": [("Mint", "#b8e6d0"), ROSE, LEMON, LILAC],
+    "CoatPuffer": [SKY, ROSE, LEMON, ("Berry", "#c0506a")],
+    "Beanie": [SKY, ROSE, MINT, LEMON],
+    "ScarfKnit": [("Raspberry", "#e25a7a"), SKY, MINT, LILAC],
+}
+
 DEFAULT_SKIN = "#f6d5c0"
 HEAD_VIEW = (258, 92, 204, 222)
 EYES_VIEW = (290, 176, 140, 80)

@@ -55,32 +55,114 @@ def tree(x, y, s=1.0, leaves="#9fd39a", trunk="#b98a66"):
     return items
 
 
+# Every backdrop reaches past the canvas by PAD_X at each side and PAD_Y above and below, so a
+# view of any phone's shape (and the widest framing) stays covered. The margins carry on the
+# backdrop's surfaces (wall, sky, floor, ground, their patterns) and hold none of its props:
+# a window or a tree shows once, where it stands on the canvas.
+PAD_X, PAD_Y = 420, 820
+X0, Y0, X1, Y1 = -PAD_X, -PAD_Y, W + PAD_X, H + PAD_Y
+
+
+def across(x, pitch, x0=X0, x1=X1):
+    """x and its repeats every pitch, from before x0 to past x1: a pattern carried on."""
+    start = x - math.ceil((x - x0) / pitch) * pitch - pitch
+    return [start + k * pitch for k in range(int((x1 - start) // pitch) + 2)]
+
+
+def outside(x, y, pad=0):
+    """Whether (x, y) is off the canvas by more than pad."""
+    return x < -pad or x > W + pad or y < -pad or y > H + pad
+
+
+def scatter(seed, count, x0, y0, x1, y1, keep=lambda x, y: True, pad=8):
+    """count points spread over the box, those on the canvas (and those keep refuses) left
+    out: the margins' share of a scattered pattern (stars, flakes, tufts)."""
+    rng = random.Random(seed)
+    out = []
+    for _ in range(count):
+        x, y = rng.uniform(x0, x1), rng.uniform(y0, y1)
+        if outside(x, y, pad) and keep(x, y):
+            out.append((x, y, rng.random()))
+    return out
+
+
+def margin_only(el):
+    """Marks a shape that paints only off the canvas (though its box spans it), so a picture
+    of the canvas alone, such as the backdrop's icon, leaves it out."""
+    el.margin_only = True
+    return el
+
+
+def pattern(shapes, **kw):
+    """A pattern's shapes as two paths: those that reach onto the canvas, and the margins'
+    share (margin_only)."""
+    def on(p):
+        xs, ys = [q[0] for q in p.points()], [q[1] for q in p.points()]
+        return min(xs) < W and max(xs) > 0 and min(ys) < H and max(ys) > 0
+    inner = [p for p in shapes if on(p)]
+    outer = [p for p in shapes if not on(p)]
+    return [path(inner, **kw)] + ([margin_only(path(outer, **kw))] if outer else [])
+
+
 def floor_planks(color, y0=FLOOR):
-    items = [path(rect(0, y0, W, H - y0), fill=color)]
+    items = [path(rect(X0, y0, X1 - X0, Y1 - y0), fill=color)]
     ys = [y0]
     y, h = y0, 34
-    while y < H:
+    while y < Y1:
         y += h
         h *= 1.25
         ys.append(y)
-    lines = Path()
+    rows = []
     rng = random.Random(7)
     for a, b in zip(ys, ys[1:]):
-        lines.M(0, a).L(W, a)
+        lines = Path()
+        rows.append(lines)
+        lines.M(X0, a).L(X1, a)
         off = rng.uniform(0, 160)
-        for x in range(int(off), W, 220):
-            lines.M(x, a).L(x - (x - 360) * 0.04, min(b, H))
-    items.append(stroke(lines, shade_of(color, 0.18), 2))
+        for x in across(int(off), 220):
+            # A seam leans out from the middle; the canvas's last row stops its seams at the
+            # bottom edge, and the margin carries each on.
+            end = H if a < H < b else b
+            x2 = x - (x - 360) * 0.04
+            sx, sy = x, a
+            if x >= W > x2:  # a margin seam leaning onto the canvas stops at its edge
+                sx, sy = W, a + (end - a) * (x - W) / (x - x2)
+            lines.M(sx, sy).L(x2, end)
+            if end < b:  # on at a whole row's lean, not the steeper one of its cut-off top
+                lines.M(x2, H).L(x2 + (x2 - x) * (b - H) / (b - a), b)
+    # The rows below the canvas apart: a picture of the canvas alone leaves them out.
+    line = shade_of(color, 0.18)
+    items.append(stroke(sum((r for r, a in zip(rows, ys) if a < H), Path()), line, 2))
+    items.append(margin_only(stroke(sum((r for r, a in zip(rows, ys) if a >= H), Path()), line, 2)))
     return items
+
+
+def ridge(fill, left, right, base=None):
+    """A hill's or a hedge's line carried on into the side margins: left and right are the
+    (x, y) points of its top edge there, from where the canvas's shape ends (20 past the
+    edge) outwards, leaving at about the slope that shape has there. Each piece starts a
+    little inside that shape, so no seam shows, and closes down to base (default: 120 below
+    its lowest point)."""
+    out = []
+    for pts, edge, inward in ((left, X0 - 40, 4), (right, X1 + 40, -4)):
+        b = base or max(y for _, y in pts) + 120
+        (x, y), rest = pts[0], list(pts[1:])
+        xy = [(x + inward, b, 1), (x + inward, y + 6, 1), (x, y, 1)] + rest + [(edge, rest[-1][1], 1), (edge, b, 1)]
+        out.append(path(smooth(xy), fill=fill))
+    return out
 
 
 def bedroom():
     wall = "#fbe3ec"
-    items = [path(rect(0, 0, W, FLOOR), fill=wall)]
-    stripes = [rect(x, 0, 36, FLOOR) for x in range(20, W, 88)]
-    items.append(path(stripes, fill="#fdedf2"))
-    dots = [heart(x + 44, y, 12) for x in range(20, W, 88) for y in range(60, FLOOR - 40, 110)]
-    items.append(path(dots, fill="#f7cddc"))
+    ceiling = -260  # the cornice, above the canvas: the tallest views show the room's top
+    items = [path(rect(X0, Y0, X1 - X0, ceiling - Y0), fill="#f4d3df")]
+    items.append(path(rect(X0, ceiling, X1 - X0, FLOOR - ceiling), fill=wall))
+    stripes = [rect(x, ceiling, 36, FLOOR - ceiling) for x in across(20, 88)]
+    items += pattern(stripes, fill="#fdedf2")
+    dots = [heart(x + 44, y, 12) for x in across(20, 88) for y in range(-50, FLOOR - 40, 110)]
+    items += pattern(dots, fill="#f7cddc")
+    items.append(path(rect(X0, ceiling, X1 - X0, 18), fill="#ffffff"))
+    items.append(stroke(Path().M(X0, ceiling + 18).L(X1, ceiling + 18), "#e2c2d0", 2))
     # Window with curtains, upper left.
     items.append(vgrad("win", [(0, "#b8e2fb"), (100, "#e6f6ff")], 180, 460))
     items.append(piece(rrect(54, 170, 214, 290, 18), "#ffffff", "#c9a6b8", 3))
@@ -104,46 +186,70 @@ def bedroom():
     items += flower(510, 446, 16, "#f4a6c6")
     items.append(piece(rrect(498, 448, 24, 22, 5), "#9ad7f0", "#6aa8c0", 2))
     items.append(piece([rrect(560, 420, 20, 50, 3), rrect(584, 428, 18, 42, 3), rrect(606, 416, 22, 54, 3)], "#b9a2e6", "#8a72b8", 2))
-    items.append(path(rect(0, FLOOR - 22, W, 22), fill="#ffffff"))
-    items.append(stroke(Path().M(0, FLOOR - 22).L(W, FLOOR - 22), "#e2c2d0", 2))
+    items.append(path(rect(X0, FLOOR - 22, X1 - X0, 22), fill="#ffffff"))
+    items.append(stroke(Path().M(X0, FLOOR - 22).L(X1, FLOOR - 22), "#e2c2d0", 2))
     items += floor_planks("#e9c9a8")
     return items
 
 
+def grass_tufts(spots):
+    tufts = Path()
+    for x, y in spots:
+        tufts.M(x - 6, y).L(x - 2, y - 12).M(x, y).L(x + 2, y - 14).M(x + 6, y).L(x + 5, y - 10)
+    return stroke(tufts, "#86c46c", 2.4)
+
+
 def park():
-    items = [vgrad("sky", [(0, "#9fd6f7"), (100, "#e8f7ff")], 0, 760), path(rect(0, 0, W, 800), fill="url(#sky)")]
+    items = [vgrad("sky", [(0, "#9fd6f7"), (100, "#e8f7ff")], 0, 760), path(rect(X0, Y0, X1 - X0, 800 - Y0), fill="url(#sky)")]
     items += [cloud(120, 160, 1.1), cloud(560, 110, 0.9), cloud(420, 260, 0.6)]
+    items += ridge("#c6e8b4", [(-20, 640), (-120, 690), (-300, 630)], [(740, 640), (850, 690), (1040, 630)])
     items.append(path(smooth([(-20, 760, 1), (-20, 640), (160, 590), (360, 650), (520, 600), (740, 640), (740, 760, 1)]), fill="#c6e8b4"))
+    items += ridge("#b0dd9c", [(-20, 700), (-140, 735), (-330, 690)], [(740, 680), (880, 715), (1060, 680)])
     items.append(path(smooth([(-20, 800, 1), (-20, 700), (220, 670), (480, 720), (740, 680), (740, 800, 1)]), fill="#b0dd9c"))
     items += tree(100, 690, 1.1) + tree(640, 660, 0.9, "#a9dba0")
-    items.append(path(rect(0, 780, W, H - 780), fill="#a8da8e"))
-    items.append(path(smooth([(300, 780, 1), (420, 780, 1), (640, 1280, 1), (80, 1280, 1)]), fill="#f1e2c4"))
+    items.append(path(rect(X0, 780, X1 - X0, Y1 - 780), fill="#a8da8e"))
+    # The path widens toward the viewer, on past the canvas's bottom.
+    t = (Y1 + 10 - 780) / (1280 - 780)
+    items.append(path(poly([(300, 780), (420, 780), (420 + 220 * t, Y1 + 10), (300 - 220 * t, Y1 + 10)]), fill="#f1e2c4"))
     rng = random.Random(3)
-    tufts = Path()
+    spots = []
     for _ in range(40):
         x, y = rng.uniform(0, W), rng.uniform(800, 1260)
         if 220 < x < 500:
             continue
-        tufts.M(x - 6, y).L(x - 2, y - 12).M(x, y).L(x + 2, y - 14).M(x + 6, y).L(x + 5, y - 10)
-    items.append(stroke(tufts, "#86c46c", 2.4))
+        spots.append((x, y))
+
+    def off_path(x, y):
+        u = (y - 780) / 500
+        return x < 300 - 220 * u - 20 or x > 420 + 220 * u + 20
+
+    items.append(grass_tufts(spots))
+    items.append(margin_only(grass_tufts([(x, y) for x, y, _ in scatter(13, 240, X0, 800, X1, Y1, off_path, pad=20)])))
     for x, y, c in ((60, 900, "#ffffff"), (150, 1000, "#f4a6c6"), (620, 930, "#ffd66e"), (680, 1060, "#ffffff"), (40, 1120, "#f4a6c6")):
         items += flower(x, y, 12, c)
     return items
 
 
 def beach():
-    items = [vgrad("sky", [(0, "#8fd0f2"), (100, "#e4f6ff")], 0, 640), path(rect(0, 0, W, 660), fill="url(#sky)")]
+    items = [vgrad("sky", [(0, "#8fd0f2"), (100, "#e4f6ff")], 0, 640), path(rect(X0, Y0, X1 - X0, 660 - Y0), fill="url(#sky)")]
     items.append(path(circle(590, 170, 60), fill="#ffe39a"))
     items.append(path(circle(590, 170, 44), fill="#ffd66e"))
     items += [cloud(150, 200, 0.9), cloud(380, 130, 0.6)]
-    items.append(path(rect(0, 640, W, 180), fill="#6fc6dd"))
+    items.append(path(rect(X0, 640, X1 - X0, 180), fill="#6fc6dd"))
+    # Below the sand's margin curve, which dips under the sea's bottom edge.
+    items.append(path([rect(X0, 800, -5 - X0, 60), rect(725, 800, X1 - 725, 60)], fill="#6fc6dd"))
     waves = Path()
     for y in (680, 730, 780):
-        for x in range(0, W, 60):
+        for x in across(0, 60):
             waves.M(x, y).Q(x + 15, y - 8, x + 30, y)
     items.append(stroke(waves, "#bfe8f2", 3))
-    items.append(path(smooth([(-20, 820, 1), (200, 800), (500, 826), (740, 806, 1), (740, 1290, 1), (-20, 1290, 1)]), fill="#f7e2b5"))
-    items.append(stroke(Path().M(-20, 822).Q(200, 798, 380, 816).Q(560, 832, 740, 806), "#ffffff", 6, stroke_opacity=0.8))
+    # The sand's edge and the foam on it run on into the margins along their own curve.
+    sand = "#f7e2b5"
+    items.append(path(Path().M(X0 - 20, 813).Q(-240, 844, -15, 820).L(-15, Y1 + 10).L(X0 - 20, Y1 + 10).Z(), fill=sand))
+    items.append(path(Path().M(735, 807).L(740, 806).Q(920, 780, X1 + 20, 798).L(X1 + 20, Y1 + 10).L(735, Y1 + 10).Z(), fill=sand))
+    items.append(path(smooth([(-20, 820, 1), (200, 800), (500, 826), (740, 806, 1), (740, Y1 + 10, 1), (-20, Y1 + 10, 1)]), fill=sand))
+    foam = Path().M(X0 - 20, 815).Q(-240, 846, -20, 822).Q(200, 798, 380, 816).Q(560, 832, 740, 806).Q(920, 780, X1 + 20, 800)
+    items.append(stroke(foam, "#ffffff", 6, stroke_opacity=0.8))
     # Palm tree at the left.
     trunk = smooth([(70, 900, 1), (92, 700), (130, 520), (150, 516), (114, 700), (98, 900, 1)])
     items.append(piece(trunk, "#c99a6a"))
@@ -160,24 +266,34 @@ def beach():
     return items
 
 
+def city_block(x, top, w, c):
+    wins = []
+    for wy in range(top + 30, 780, 60):
+        for wx in range(int(x + 18), int(x + w - 30), 36):
+            wins.append(rrect(wx, wy, 20, 30, 4))
+    return [piece(rrect(x, top, w, 840 - top, 6), c, line_of(c), 2.5), path(wins, fill="#ffffff", fill_opacity=0.75)]
+
+
 def city():
-    items = [vgrad("sky", [(0, "#c4d6f7"), (100, "#f3e8ff")], 0, 820), path(rect(0, 0, W, 840), fill="url(#sky)")]
+    items = [vgrad("sky", [(0, "#c4d6f7"), (100, "#f3e8ff")], 0, 820), path(rect(X0, Y0, X1 - X0, 840 - Y0), fill="url(#sky)")]
     items += [cloud(560, 140, 0.8), cloud(140, 90, 0.6)]
     blocks = [(0, 300, 130, "#f4c6d6"), (120, 220, 120, "#c8d8f0"), (230, 360, 110, "#f7e0b0"), (330, 260, 130, "#d4c8f0"), (450, 330, 110, "#bfe3d0"), (550, 200, 180, "#f4c6d6")]
+    # The street goes on past the canvas with buildings of its own, none a copy of those on it.
+    blocks += [(-440, 250, 150, "#bfe3d0"), (-300, 340, 130, "#c8d8f0"), (-180, 230, 166, "#f7e0b0"),
+               (742, 320, 126, "#d4c8f0"), (860, 240, 140, "#f7e0b0"), (990, 330, 170, "#c8d8f0")]
     for x, top, w, c in blocks:
-        items.append(piece(rrect(x, top, w, 840 - top, 6), c, line_of(c), 2.5))
-        wins = []
-        for wy in range(top + 30, 780, 60):
-            for wx in range(int(x + 18), int(x + w - 30), 36):
-                wins.append(rrect(wx, wy, 20, 30, 4))
-        items.append(path(wins, fill="#ffffff", fill_opacity=0.75))
-    items.append(path(rect(0, 800, W, 60), fill="#e8dce6"))
-    items.append(path(rect(0, FLOOR, W, H - FLOOR), fill="#dcd2e0"))
+        items += city_block(x, top, w, c)
+    items.append(path(rect(X0, 800, X1 - X0, 60), fill="#e8dce6"))
+    items.append(path(rect(X0, FLOOR, X1 - X0, Y1 - FLOOR), fill="#dcd2e0"))
     tiles = Path()
-    for y in (900, 960, 1040, 1140):
-        tiles.M(0, y).L(W, y)
-    for x in range(-200, 900, 120):
-        tiles.M(360 + (x - 360) * 0.55, FLOOR).L(x, H)
+    y, gap = 900, 60
+    while y < Y1:
+        if not 1140 < y <= H:  # the canvas's paving stops at 1140
+            tiles.M(X0, y).L(X1, y)
+        y, gap = y + gap, gap + 20
+    for x in across(-200, 120, -1100, 1800):  # every line that crosses the margins
+        top = 360 + (x - 360) * 0.55
+        tiles.M(top, FLOOR).L(top + (x - top) * (Y1 - FLOOR) / (H - FLOOR), Y1)
     items.append(stroke(tiles, "#c6bace", 2))
     # Street lamp and a bench.
     items.append(piece(rrect(628, 420, 12, 470, 5), "#8a7aa6"))
@@ -189,16 +305,20 @@ def city():
 
 
 def night():
-    items = [vgrad("sky", [(0, "#2a2858"), (70, "#5b4b8f"), (100, "#8a6aa8")], 0, 860), path(rect(0, 0, W, 880), fill="url(#sky)")]
+    items = [vgrad("sky", [(0, "#2a2858"), (70, "#5b4b8f"), (100, "#8a6aa8")], 0, 860), path(rect(X0, Y0, X1 - X0, 880 - Y0), fill="url(#sky)")]
     rng = random.Random(11)
     stars = []
     for _ in range(40):
         x, y = rng.uniform(10, W - 10), rng.uniform(10, 700)
         stars.append(star(x, y, rng.uniform(3, 7), 1.6))
     items.append(path(stars, fill="#fff4c0"))
+    items.append(margin_only(path([star(x, y, 3 + 4 * r, 1.6) for x, y, r in scatter(17, 200, X0, Y0, X1, 700)], fill="#fff4c0")))
     items.append(path(smooth([(600, 110), (556, 140), (548, 196), (588, 238), (648, 236), (604, 204), (590, 160), (608, 118)]), fill="#fff4c0"))
-    # Fairy lights on a drooping string.
-    string = Path().M(-10, 90).Q(180, 220, 360, 120).Q(540, 220, 730, 90)
+    # Fairy lights on a drooping string, tied to a post at each side past the canvas.
+    for x in (-34, 754):
+        items.append(piece(rrect(x - 9, 70, 18, 800, 6), "#5a4060", "#2a2040", 2.5))
+        items.append(piece(circle(x, 70, 13), "#6a5070", "#2a2040", 2.5))
+    string = Path().M(-34, 90).L(-10, 90).Q(180, 220, 360, 120).Q(540, 220, 730, 90).L(754, 90)
     items.append(stroke(string, "#2a2040", 2.5))
     for i in range(13):
         t = i / 12
@@ -213,8 +333,9 @@ def night():
         c = ["#ffd66e", "#f4a6c6", "#9ad7f0", "#b9e0a0"][i % 4]
         items.append(path(circle(x, y + 10, 13), fill=c, fill_opacity=0.35))
         items.append(path(ellipse(x, y + 10, 6, 8), fill=c))
+    items += ridge("#35605a", [(-20, 790), (-130, 820), (-320, 780)], [(740, 790), (860, 820), (1040, 785)])
     items.append(path(smooth([(-20, 880, 1), (-20, 790), (120, 760), (260, 800), (360, 780), (480, 800), (620, 760), (740, 790), (740, 880, 1)]), fill="#35605a"))
-    items.append(path(rect(0, FLOOR, W, H - FLOOR), fill="#4a7a6a"))
+    items.append(path(rect(X0, FLOOR, X1 - X0, Y1 - FLOOR), fill="#4a7a6a"))
     for x in (70, 650):
         items.append(piece([circle(x, 820, 44), circle(x - 40, 846, 30), circle(x + 40, 846, 30)], "#2f5a50", "#24463f", 2))
     glow = [circle(x, y, 3) for x, y in ((200, 760), (500, 730), (300, 700), (610, 690), (120, 700))]
@@ -223,7 +344,14 @@ def night():
 
 
 def stage():
-    items = [path(rect(0, 0, W, H), fill="#f6dff0")]
+    items = [path(rect(X0, Y0, X1 - X0, Y1 - Y0), fill="#f6dff0")]
+    # The stage's frame stands past the canvas, behind the curtains' outer edges and over the
+    # valance: what a wider view shows around the opening.
+    frame = "#b8557e"
+    items.append(path([rect(X0, Y0, -10 - X0, FLOOR - Y0), rect(730, Y0, X1 - 730, FLOOR - Y0),
+                       rect(X0, Y0, X1 - X0, -Y0)], fill=frame))
+    trim = Path().M(-14, FLOOR).L(-14, -8).L(734, -8).L(734, FLOOR)
+    items.append(stroke(trim, "#ffd66e", 5, stroke_linejoin="round"))
     items.append(path(ellipse(360, 560, 300, 420), fill="#fbeef8"))
     items.append(path(ellipse(360, 560, 200, 320), fill="#fff6fb"))
     for s in (-1, 1):
@@ -238,22 +366,25 @@ def stage():
     items.append(piece(val, "#d8608a"))
     items.append(path([circle(x, 96, 7) for x in range(45, 720, 90)], fill="#ffd66e"))
     items += floor_planks("#d9a77c", FLOOR)
-    items.append(path(rect(0, FLOOR, W, 16), fill="#b8845a"))
+    items.append(path(rect(X0, FLOOR, X1 - X0, 16), fill="#b8845a"))
     return items
 
 
 def snow():
-    items = [vgrad("sky", [(0, "#cfe0f6"), (100, "#f4f8ff")], 0, 800), path(rect(0, 0, W, 920), fill="url(#sky)")]
+    items = [vgrad("sky", [(0, "#cfe0f6"), (100, "#f4f8ff")], 0, 800), path(rect(X0, Y0, X1 - X0, 920 - Y0), fill="url(#sky)")]
+    items += ridge("#e4eefa", [(-20, 620), (-140, 680), (-330, 610)], [(740, 580), (900, 545), (1060, 590)], base=780)
     items.append(path(smooth([(-20, 780, 1), (-20, 620), (200, 560), (420, 640), (740, 580, 1), (740, 780, 1)]), fill="#e4eefa"))
     for x, y, s in ((90, 700, 1.0), (640, 690, 0.9), (560, 640, 0.6)):
         tri = [poly([(x, y - 200 * s), (x - 70 * s, y - 60 * s), (x + 70 * s, y - 60 * s)]), poly([(x, y - 140 * s), (x - 90 * s, y + 20 * s), (x + 90 * s, y + 20 * s)])]
         items.append(piece(tri, "#7fb8a8"))
         items.append(path(poly([(x, y - 200 * s), (x - 30 * s, y - 150 * s), (x + 30 * s, y - 150 * s)]), fill="#ffffff"))
         items.append(piece(rrect(x - 12 * s, y + 20 * s, 24 * s, 40 * s, 4), "#b98a66"))
-    items.append(path(smooth([(-20, 860, 1), (160, 780), (400, 820), (740, 780, 1), (740, 1290, 1), (-20, 1290, 1)]), fill="#ffffff"))
+    items += ridge("#ffffff", [(-20, 860), (-150, 885), (-330, 850)], [(740, 780), (900, 760), (1060, 785)], base=Y1 + 10)
+    items.append(path(smooth([(-20, 860, 1), (160, 780), (400, 820), (740, 780, 1), (740, Y1 + 10, 1), (-20, Y1 + 10, 1)]), fill="#ffffff"))
     rng = random.Random(5)
     flakes = [circle(rng.uniform(0, W), rng.uniform(0, 760), rng.uniform(2.5, 5.5)) for _ in range(46)]
     items.append(path(flakes, fill="#ffffff"))
+    items.append(margin_only(path([circle(x, y, 2.5 + 3 * r) for x, y, r in scatter(29, 240, X0, Y0, X1, 760)], fill="#ffffff")))
     return items
 
 

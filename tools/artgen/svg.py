@@ -386,28 +386,10 @@ def document(items, w=CANVAS_W, h=CANVAS_H, view=None):
 
 def extended_document(items, pad_x, pad_y):
     """A full-canvas picture grown by pad_x at each side and pad_y at the top and bottom, the
-    canvas still in the middle: the margins repeat the picture mirrored at each edge, so a
-    backdrop covers a view of any phone's shape with its walls and floor carried on."""
-    items = [i for i in items if i is not None]
-    w, h = CANVAS_W, CANVAS_H
-    copies = ["\n".join(i.text for i in items)]
-    # Each mirrored copy shows only a margin's depth of the picture next to its edge, so it
-    # carries only the shapes that reach into that band (and what has no box, such as <defs>).
-    spans_x = {(1, 0): (0, w), (-1, 0): (0, pad_x), (-1, 2 * w): (w - pad_x, w)}
-    spans_y = {(1, 0): (0, h), (-1, 0): (0, pad_y), (-1, 2 * h): (h - pad_y, h)}
-    for (sx, tx), (x0, x1) in spans_x.items():
-        for (sy, ty), (y0, y1) in spans_y.items():
-            if (sx, tx, sy, ty) == (1, 0, 1, 0):
-                continue
-            body = "".join(i.text for i in items
-                           if i.box is None or (i.box[0] < x1 and i.box[2] > x0 and
-                                                i.box[1] < y1 and i.box[3] > y0))
-            copies.append(f'<g transform="matrix({sx} 0 0 {sy} {fmt(tx)} {fmt(ty)})">{body}</g>')
-    vb = (-pad_x, -pad_y, w + 2 * pad_x, h + 2 * pad_y)
-    return (
-        f'<svg xmlns="http://www.w3.org/2000/svg" width="{fmt(vb[2])}" height="{fmt(vb[3])}" '
-        f'viewBox="{" ".join(fmt(v) for v in vb)}">\n' + "\n".join(copies) + "\n</svg>\n"
-    )
+    canvas still in the middle (so a centre pivot stays on the canvas's centre). The items
+    paint the margins themselves: a backdrop carries its surfaces on there (scene.py)."""
+    w, h = CANVAS_W + 2 * pad_x, CANVAS_H + 2 * pad_y
+    return document(items, w=w, h=h, view=(-pad_x, -pad_y, w, h))
 
 
 def crop_document(items, pad=12, min_side=0, square=True):

@@ -1,12 +1,13 @@
 """The framings of the shipped main scene: every group's subject (what its items paint) shows
 whole, with room to spare, in the part of the screen no control covers, at every phone shape
-from 9:22 to 3:4, with the banner up.
+from 9:22 to 3:4, with the banner up; and no view reaches past the backdrops.
 
     python3 -m unittest tools/scenegen/test_framing.py
 """
 
 import json
 import os
+import re
 import sys
 import unittest
 
@@ -30,15 +31,41 @@ def camera_fields(scene):
     return cam, next(c for c in cam["components"] if c["component"] == "Camera")["fields"]
 
 
-def free_view_on(aspect):
+def free_view_on(aspect, across=False):
     """The free view on a screen of `aspect` (width over height) in that screen's canvas units,
     and the canvas's size: the canvas never shrinks below the reference, the controls keep to
-    its edges, the banner covers BANNER_SHARE of its height."""
+    its edges, the banner covers BANNER_SHARE of its height. `across`: reaching the screen's
+    sides (the room's decor may go under the page buttons)."""
     w, h = max(720, 1280 * aspect), max(1280, 720 / aspect)
     f = ui.FREE_VIEW
     banner_ref = round(1280 * ui.BANNER_SHARE)
-    return (f["left"], f["bottom"] - banner_ref + ui.BANNER_SHARE * h,
-            w - (720 - f["right"]), h - (1280 - f["top"])), (w, h)
+    return ((0 if across else f["left"]), f["bottom"] - banner_ref + ui.BANNER_SHARE * h,
+            (w if across else w - (720 - f["right"])), h - (1280 - f["top"])), (w, h)
+
+
+def world_view(centre, size, min_aspect, aspect):
+    """The world box (x0, y0, x1, y1) a camera at `centre` with `size` shows at `aspect`."""
+    half_h = size * max(1.0, min_aspect / aspect)
+    return (centre[0] - half_h * aspect, centre[1] - half_h, centre[0] + half_h * aspect, centre[1] + half_h)
+
+
+def backdrop_extent(manifest):
+    """The world box all backdrop pictures cover, from their own headers: each is centred on
+    the canvas's centre (its sprite's pivot) and drawn at 100 pixels a unit."""
+    ppu = manifest["canvas"]["pixelsPerUnit"]
+    half_w = half_h = None
+    for page in manifest["lists"]:
+        for g in page["groups"]:
+            for it in g["items"]:
+                for layer in it["layers"]:
+                    if layer["slot"] != "BackgroundPicture":
+                        continue
+                    with open(os.path.join(scenegen.CONTENT, layer["svg"]), encoding="ascii") as f:
+                        head = f.read(300)
+                    w, h = (float(re.search(f' {k}="([0-9.]+)"', head).group(1)) / ppu / 2
+                            for k in ("width", "height"))
+                    half_w, half_h = min(half_w or w, w), min(half_h or h, h)
+    return -half_w, -half_h, half_w, half_h
 
 
 def on_canvas(box, centre, size, min_aspect, aspect, canvas):
@@ -66,9 +93,9 @@ class ShippedFramings(unittest.TestCase):
                 size = marker["components"][0]["fields"]["orthographicSize"]
                 yield group["name"], marker["position"][:2], size
 
-    def check_fits(self, what, box, centre, size, min_aspect):
+    def check_fits(self, what, box, centre, size, min_aspect, across=False):
         for shape, aspect in SHAPES.items():
-            free, canvas = free_view_on(aspect)
+            free, canvas = free_view_on(aspect, across)
             seen = on_canvas(box, centre, size, min_aspect, aspect, canvas)
             with self.subTest(what=what, shape=shape):
                 self.assertGreaterEqual(seen[0], free[0], "under the page buttons")
@@ -87,9 +114,24 @@ class ShippedFramings(unittest.TestCase):
                                       by_object[name]["items"], cache)
             if box is None:
                 continue  # backdrops only: framed like the default view
-            self.check_fits(name, box, centre, size, min_aspect)
+            self.check_fits(name, box, centre, size, min_aspect,
+                            across=framing.room_group(by_object[name]))
             seen += 1
         self.assertGreaterEqual(seen, 20)
+
+    def test_no_view_reaches_past_the_backdrops(self):
+        cam_object, cam = camera_fields(self.scene)
+        min_aspect = cam.get("minAspect", 0)
+        ex0, ey0, ex1, ey1 = backdrop_extent(self.manifest)
+        views = [("the default view", cam_object["position"][:2], cam["orthographicSize"])]
+        views += list(self.markers())
+        for name, centre, size in views:
+            for shape, aspect in SHAPES.items():
+                x0, y0, x1, y1 = world_view(centre, size, min_aspect, aspect)
+                with self.subTest(what=name, shape=shape):
+                    self.assertTrue(ex0 <= x0 and x1 <= ex1 and ey0 <= y0 and y1 <= ey1,
+                                    f"view {x0:.2f},{y0:.2f} to {x1:.2f},{y1:.2f} leaves the "
+                                    f"backdrops' {ex0},{ey0} to {ex1},{ey1}")
 
     def test_the_default_view_fits_the_figure(self):
         cam_object, cam = camera_fields(self.scene)
@@ -115,6 +157,32 @@ class FrameArithmetic(unittest.TestCase):
         # A tiny box stops at the closest zoom.
         self.assertEqual(framing.frame((0, 0, 0.01, 0.01))["orthographicSize"],
                          round(framing.LEAST_SIZE + 0.0005, 3))
+
+    def test_a_framing_is_kept_on_the_backdrops(self):
+        extent = (-7.8, -14.6, 7.8, 14.6)
+        ref = 720 / 1280
+
+        def views(f):
+            return [world_view(f["center"], f["orthographicSize"], ref, a) for a in framing.SHAPES]
+
+        # A subject wider than the backdrops: the widest shape's view is as wide as they are.
+        # One near their top: moved down, its size kept. One well inside: left as it is.
+        for box, what in (((-9, -2, 9, 2), "zoomed in"), ((-1, 12.5, 1, 14.5), "moved"),
+                          ((-1, 0, 1, 3), "kept")):
+            framed = framing.frame(box)
+            kept = framing.keep_on(framed, extent)
+            with self.subTest(what):
+                for x0, y0, x1, y1 in views(kept):
+                    self.assertTrue(-7.8 <= x0 and x1 <= 7.8 and -14.6 <= y0 and y1 <= 14.6)
+                if what == "zoomed in":
+                    self.assertAlmostEqual(max(v[2] for v in views(kept)), 7.8, delta=0.01)
+                    self.assertEqual(kept["center"][0], framed["center"][0])
+                else:
+                    self.assertEqual(kept["orthographicSize"], framed["orthographicSize"])
+                if what == "moved":
+                    self.assertLess(kept["center"][1], framed["center"][1])
+                if what == "kept":
+                    self.assertEqual(kept, framed)
 
 
 if __name__ == "__main__":

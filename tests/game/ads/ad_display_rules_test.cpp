@@ -78,7 +78,7 @@ TEST_F(AdDisplayRules, ARewardReachesOnlyTheCallerOfItsOwnShowing) {
     EXPECT_THAT(first, IsEmpty());
     EXPECT_THAT(sim->Showing(), Optional(AdFormat::Rewarded));
     EXPECT_EQ(log->Count("[AdManager] 리워드 광고 표시"), 1);
-    Until(Engine::Current()->Time().time + 2);  // the countdown; without a window it closes
+    Until(engine->Time().time + 2);  // the countdown; without a window it closes
     EXPECT_THAT(first, ElementsAre(true));
     EXPECT_EQ(lastLineAtCallback, "[AdManager] 리워드 광고 시청 완료 - 아이템 잠금 해제!");
     EXPECT_THAT(With("[AdManager] 리워드 "),
@@ -89,10 +89,10 @@ TEST_F(AdDisplayRules, ARewardReachesOnlyTheCallerOfItsOwnShowing) {
                             "rewarded, network: simulated)"));
 
     // The close schedules the next load; its reward goes to the new caller alone.
-    Until(Engine::Current()->Time().time + 1);
+    Until(engine->Time().time + 1);
     ASSERT_TRUE(sim->Units()[2].ready);
     Ads().ShowReward([&](bool r) { second.push_back(r); });
-    Until(Engine::Current()->Time().time + 2);
+    Until(engine->Time().time + 2);
     EXPECT_THAT(first, ElementsAre(true));
     EXPECT_THAT(second, ElementsAre(true));
     EXPECT_EQ(log->Count("[AdManager] 리워드 광고 시청 완료 - 아이템 잠금 해제!"), 2);
@@ -105,18 +105,18 @@ TEST_F(AdDisplayRules, AShowingClosedWithoutTheRewardCallsNothingAndLeavesNoHand
     UntilReady();
     int earlierCalls = 0;
     Ads().ShowReward([&](bool) { ++earlierCalls; });
-    Until(Engine::Current()->Time().time + 1);  // closed halfway through the countdown
+    Until(engine->Time().time + 1);  // closed halfway through the countdown
     EXPECT_FALSE(sim->Showing());
     EXPECT_EQ(Count("[AdManager] 리워드 광고 닫힘: "), 1);
     EXPECT_EQ(Count("[AdManager] 리워드 수령: "), 0);
     EXPECT_EQ(earlierCalls, 0);
 
     sim->Settings().rewardOutcome = RewardOutcome::Reward;
-    Until(Engine::Current()->Time().time + 1);
+    Until(engine->Time().time + 1);
     ASSERT_TRUE(sim->Units()[2].ready);
     std::vector<bool> later;
     Ads().ShowReward([&](bool r) { later.push_back(r); });
-    Until(Engine::Current()->Time().time + 2);
+    Until(engine->Time().time + 2);
     EXPECT_THAT(later, ElementsAre(true));
     EXPECT_EQ(earlierCalls, 0) << "the earlier showing's handler outlived it";
     EXPECT_EQ(Count("[AdManager] 리워드 광고 시청 완료 - 아이템 잠금 해제!"), 1);
@@ -172,7 +172,7 @@ TEST_F(AdDisplayRules, RewardedAdsIgnoreTheAdsRemovedSwitch) {
     Ads().ShowRewardedOrInterstitialAd([&] { ++calls; });
     EXPECT_THAT(sim->Showing(), Optional(AdFormat::Rewarded));
     EXPECT_EQ(calls, 0) << "waits for the reward";
-    Until(Engine::Current()->Time().time + 2);
+    Until(engine->Time().time + 2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Count("[AdManager] 리워드 광고 실패"), 0);
     EXPECT_EQ(sim->Showings(AdFormat::Interstitial), 0);
@@ -187,7 +187,7 @@ TEST_F(AdDisplayRules, OnceAtMostPerRoundAndAgainAfterAReset) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Ads().HasShownInterstitialThisRound());
     EXPECT_THAT(sim->Showing(), Optional(AdFormat::Interstitial));
-    Until(Engine::Current()->Time().time + 3);  // closed after 2 s and loaded again
+    Until(engine->Time().time + 3);  // closed after 2 s and loaded again
     ASSERT_TRUE(sim->Units()[1].ready);
     Ads().ShowInterstitialOncePerRound([&] { ++calls; });
     EXPECT_EQ(calls, 2);
@@ -262,7 +262,7 @@ TEST_F(AdDisplayRules, HiddenBannerComesBackWithTheNextShowBanner) {
     Ads().HideBanner();
     EXPECT_THAT(sim->DisplayedBanners(), IsEmpty());
     Ads().ShowBanner();
-    Until(Engine::Current()->Time().time + 1);
+    Until(engine->Time().time + 1);
     EXPECT_EQ(sim->DisplayedBanners().size(), 1u);
     EXPECT_EQ(Count("[AdManager] 배너 광고 표시 요청"), 2);
 }

@@ -275,6 +275,52 @@ TEST_F(AdManagerStartup, ASecondManagerRemovedByTheSingletonRuleStartsNothing) {
     EXPECT_EQ(Count("[AdManager] Vantor 초기화 성공: "), 1);
 }
 
+// The banner's strip is kept free from the manager's creation, so the UI that keeps clear of
+// it is laid out once, before the first frame, and does not move when the banner arrives; it
+// is given back whenever no banner will come.
+TEST_F(AdManagerStartup, TheBannerStripIsKeptFromTheStartUntilNoBannerWillCome) {
+    struct Case {
+        const char* what;
+        SimulatorSettings settings;
+        std::string fields;
+        double until;
+        bool keptAtStart, keptAtEnd;
+    };
+    SimulatorSettings fails = Quick(), silent = Quick(), startupFails = Quick();
+    fails.banner.loadFails = true;
+    silent.startup = StartupOutcome::Silence;
+    startupFails.startup = StartupOutcome::Failure;
+    const Case cases[] = {
+        {"the banner shows", Quick(), "", 5, true, true},
+        {"ads removed", Quick(), R"(, "_isRemoveAds": true)", 5, false, false},
+        {"the banner fails to load", fails, "", 5, true, false},
+        {"the start-up fails", startupFails, "", 5, true, false},
+        {"the start-up times out", silent, "", 31, true, false},
+        {"at the top", Quick(), R"(, "bannerPosition": "Top")", 5, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.settings, ManagerScene(c.fields));
+        const bool top = c.fields.find("Top") != std::string::npos;
+        auto kept = [&] {
+            const auto& screen = engine->Screen();
+            return (top ? screen.coveredTop : screen.coveredBottom) > 0 &&
+                   (top ? screen.coveredBottom : screen.coveredTop) == 0;
+        };
+        const float strip = top ? engine->Screen().coveredTop : engine->Screen().coveredBottom;
+        EXPECT_EQ(kept(), c.keptAtStart) << "before the first frame";
+        Until(c.until);
+        EXPECT_EQ(kept(), c.keptAtEnd);
+        if (c.keptAtEnd) {
+            EXPECT_EQ(sim->DisplayedBanners().size(), 1u);
+            EXPECT_EQ(top ? engine->Screen().coveredTop : engine->Screen().coveredBottom, strip)
+                << "the banner takes the strip kept for it";
+            Ads().HideBanner();
+            EXPECT_FALSE(kept()) << "a hidden banner gives it back";
+        }
+    }
+}
+
 TEST_F(AdManagerStartup, FailedLoadsAreLoggedAndNotRetried) {
     SimulatorSettings s = Quick();
     s.banner.loadFails = s.interstitial.loadFails = s.rewarded.loadFails = true;

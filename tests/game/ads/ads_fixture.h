@@ -12,7 +12,7 @@
 
 #include "game/ads/ad_manager.h"
 #include "game/framework/scene_fixture.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
+#include "vendor_sim/ads/ad_simulator.h"
 
 namespace ads_test {
 
@@ -51,9 +51,9 @@ struct FrameLine {
 class FrameSink : public platform::LogSink {
   public:
     void Write(platform::LogLevel level, const std::string& message) override {
-        platform::Engine* e = platform::Engine::Current();
-        lines.push_back({e ? e->Time().frameCount : 0, level, message});
+        lines.push_back({engine ? engine->Time().frameCount : 0, level, message});
     }
+    const platform::Engine* engine = nullptr;  // whose frames count the lines
     std::vector<FrameLine> lines;
 };
 
@@ -68,6 +68,7 @@ struct AdsFixture : game_test::SceneFixture {
     }
     void TearDown() override {
         platform::Log::RemoveSink(frames);
+        frames->engine = nullptr;
         SceneFixture::TearDown();
     }
 
@@ -75,12 +76,14 @@ struct AdsFixture : game_test::SceneFixture {
     platform::Engine& Start(const SimulatorSettings& settings,
                             const std::string& sceneJson = ManagerScene(), double dt = 0.25) {
         engine.reset();
+        frames->engine = nullptr;
         auto config = Config();
         config.fixedDeltaTime = dt;
         engine = std::make_unique<platform::Engine>(config);
+        frames->engine = engine.get();
         sim = &AdSimulator::Install(*engine, settings);
         auto r = engine->LoadScene(Write(sceneJson));
-        EXPECT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors[0]);
+        EXPECT_TRUE(r.ok()) << (r.errors().empty() ? std::string() : r.errors()[0]);
         return *engine;
     }
     AdManager& Ads(const std::string& path = "/Ads") {

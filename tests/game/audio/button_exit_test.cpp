@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/ui/ui.h"
+#include "support/bound_engine.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class ButtonExitTest : public ::testing::Test {
         input = static_cast<Input*>(engine->AddModule(std::make_unique<Input>(*engine)));
         std::ofstream(dir / "scene.json") << sceneJson;
         auto r = engine->LoadScene((dir / "scene.json").string());
-        ASSERT_TRUE(r.ok) << r.errors.front();
+        ASSERT_TRUE(r.ok()) << r.errors().front();
     }
     // Down and up over the button, as a mouse does.
     void ClickButton() {
@@ -77,7 +78,7 @@ class ButtonExitTest : public ::testing::Test {
 
     fs::path dir;
     ScopedLogCapture log;
-    std::unique_ptr<Engine> engine;
+    game_test::BoundEngine engine;
     Input* input = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/storage/prefs.h"
+#include "support/bound_engine.h"
 
 namespace music_test {
 
@@ -84,7 +85,7 @@ class MusicTest : public ::testing::Test {
         const std::string path = (dir / "scene.json").string();
         std::ofstream(path) << sceneJson;
         auto r = engine->LoadScene(path);
-        ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+        ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors());
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Step();
@@ -112,7 +113,7 @@ class MusicTest : public ::testing::Test {
 
     fs::path dir;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
 };
 
 // An object "Music" with a source, a listener and the player; `playerFields` is the inside of

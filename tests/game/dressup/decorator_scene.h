@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/register.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/renderer.h"
 #include "platform/storage/paths.h"
+#include "support/bound_engine.h"
 
 namespace dressup_test {
 
@@ -106,7 +107,7 @@ class DecoratorTest : public ::testing::Test {
         engine.reset();
         engine = std::make_unique<Engine>(config);
         auto result = engine->LoadScene(path);
-        EXPECT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
+        EXPECT_TRUE(result.ok()) << (result.errors().empty() ? "" : result.errors().front());
         SlotDecorator* d = engine->FindComponent<SlotDecorator>();
         EXPECT_NE(d, nullptr);
         return *d;
@@ -173,7 +174,7 @@ class DecoratorTest : public ::testing::Test {
 
     fs::path root;
     platform::ScopedLogCapture log;
-    std::unique_ptr<Engine> engine;
+    game_test::BoundEngine engine;
 };
 
 }  // namespace dressup_test

@@ -74,7 +74,7 @@ TEST_F(EquipTest, EquippingDisplacesWholeItemsAndSavesPerChange) {
 
     // An item already equipped, even in part of its slots, changes nothing and writes nothing.
     log->Clear();
-    d.itemTemplatesForSlots[static_cast<size_t>(Slot::Hat_1)] = nullptr;
+    d.GetOutfit().itemTemplatesForSlots[static_cast<size_t>(Slot::Hat_1)] = nullptr;
     d.EquipItemTemplate(T("B"));
     EXPECT_EQ(Tagged(), V{});
     EXPECT_EQ(Held(), (V{"Hair=B", "Skin=D"}));
@@ -337,8 +337,8 @@ TEST_F(EquipTest, ItemButtonsShowWhetherTheirItemIsEquipped) {
     d.ToggleItemEquippedState(T("A"));
     EXPECT_EQ(background("Btn0"), "none");
 
-    d.itemsInSelectedGroup = {T("A"), T("B"), T("C")};
-    d.btnItems = {engine->FindByPath("/Btn0"), engine->FindByPath("/Btn1")};
+    d.GetPanels().itemsInSelectedGroup = {T("A"), T("B"), T("C")};
+    d.GetPanels().btnItems = {engine->FindByPath("/Btn0"), engine->FindByPath("/Btn1")};
     d.ToggleItemEquippedState(T("C"));
     EXPECT_EQ(background("Btn0"), "art/equipped.svg");
     EXPECT_EQ(background("Btn1"), "art/plain.svg");

@@ -54,7 +54,7 @@ TEST_F(ItemTest, IconComesFromTheFieldElseTheFirstActiveRendererElseStaysPreset)
     config.contentDir = (root / "content").string();
     Engine e(config);
     auto result = e.LoadScene(path);
-    ASSERT_TRUE(result.ok) << result.errors.front();
+    ASSERT_TRUE(result.ok()) << result.errors().front();
     EXPECT_EQ(NoDecorator(e), nullptr);
 
     auto icon = [&](const std::string& name) {
@@ -82,7 +82,7 @@ TEST_F(ItemTest, ASpriteBelongsToTheNearestItemAbove) {
     platform::EngineConfig config;
     config.contentDir = (root / "content").string();
     Engine e(config);
-    ASSERT_TRUE(e.LoadScene(path).ok);
+    ASSERT_TRUE(e.LoadScene(path).ok());
     Item* inner = e.FindByPath("/Outer/Inner")->GetComponent<Item>();
     auto owner = [&](const char* p) {
         return Item::GetEquippableItemToWhichSpriteBelongs(
@@ -107,15 +107,15 @@ TEST_F(ItemTest, SceneFilesNameSlotsExactly) {
         return engine->LoadScene(path);
     };
     auto ok = load(R"(["HandLeftZ_1", "NUM_OF_1", "NUM_OF_5", "Hat"])");
-    ASSERT_TRUE(ok.ok);
+    ASSERT_TRUE(ok.ok());
     EXPECT_EQ(T("I")->neededSlots,
               (std::vector<Slot>{Slot::HandLeftZ_1, Slot::NUM_OF_1, Slot::NUM_OF_5, Slot::Hat}));
     for (const char* bad : {R"(["HandLeft_1"])", R"(["hat"])", R"([3])"}) {
         auto r = load(bad);
-        EXPECT_FALSE(r.ok) << bad;
-        ASSERT_FALSE(r.errors.empty());
-        EXPECT_NE(r.errors.front().find("field \"neededSlots\": entry 0"), std::string::npos)
-            << r.errors.front();
+        EXPECT_FALSE(r.ok()) << bad;
+        ASSERT_FALSE(r.errors().empty());
+        EXPECT_NE(r.errors().front().find("field \"neededSlots\": entry 0"), std::string::npos)
+            << r.errors().front();
     }
 }
 

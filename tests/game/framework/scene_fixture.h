@@ -11,13 +11,14 @@
 
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
+#include "support/bound_engine.h"
 
 namespace game_test {
 
 struct SceneFixture : ::testing::Test {
     std::filesystem::path dir;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
 
     void SetUp() override {
         char tmpl[] = "/tmp/game_scene_XXXXXX";
@@ -44,7 +45,7 @@ struct SceneFixture : ::testing::Test {
         engine.reset();
         engine = std::make_unique<platform::Engine>(Config());
         auto r = engine->LoadScene(Write(sceneJson), runCreation);
-        EXPECT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors[0]);
+        EXPECT_TRUE(r.ok()) << (r.errors().empty() ? std::string() : r.errors()[0]);
         return *engine;
     }
     std::vector<std::string> Lines(platform::LogLevel level) {

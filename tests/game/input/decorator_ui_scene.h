@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/input/gesture_fixture.h"
 
 namespace gesture_test {

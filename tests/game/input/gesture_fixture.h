@@ -26,7 +26,8 @@
 #include "platform/physics/colliders.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
+#include "support/bound_engine.h"
+#include "vendor_sim/ads/ad_simulator.h"
 
 namespace gesture_test {
 
@@ -140,9 +141,9 @@ class GestureFixture : public ::testing::Test {
         sim = ads ? &platform::ads::AdSimulator::Install(*engine, *ads) : nullptr;
         const std::string path =
             WriteContent("scene" + std::to_string(++scenes) + ".json", scene.dump());
-        platform::SceneLoadResult r = engine->LoadScene(path, runCreation);
-        if (r.ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << (r.errors.empty() ? "not loaded" : r.errors[0]);
+        platform::Result<> r = engine->LoadScene(path, runCreation);
+        if (r.ok()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (r.errors().empty() ? "not loaded" : r.errors()[0]);
     }
 
     void Steps(int n = 1) {
@@ -217,7 +218,7 @@ class GestureFixture : public ::testing::Test {
 
     std::filesystem::path dir;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
     platform::Input* input = nullptr;
     platform::ads::AdSimulator* sim = nullptr;
     int scenes = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/more_games/more_games_manager.h"
 #include "game/register.h"
 #include "platform/core/log.h"
@@ -18,6 +18,7 @@
 #include "platform/render/renderer.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "support/bound_engine.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class DecoratorMoreGamesTest : public ::testing::Test {
             {"component": "SlotDecorator", "fields": {"developerAccountId": ")" +
                                                  developerAccountId + R"("}}]}], "templates": []})";
         auto r = engine->LoadScene((dir / "scene.json").string());
-        ASSERT_TRUE(r.ok) << r.errors.front();
+        ASSERT_TRUE(r.ok()) << r.errors().front();
     }
     SlotDecorator& D() { return *engine->FindComponent<SlotDecorator>(); }
     std::string StoredAccount() {
@@ -84,7 +85,7 @@ class DecoratorMoreGamesTest : public ::testing::Test {
 
     fs::path dir;
     ScopedLogCapture log;
-    std::unique_ptr<Engine> engine;
+    game_test::BoundEngine engine;
 };
 
 const std::string kInfo = LogLevelWord(LogLevel::Info);

@@ -14,6 +14,7 @@
 #include "platform/loop/engine.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "support/bound_engine.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -54,7 +55,7 @@ class MoreGamesTest : public ::testing::Test {
         const std::string path = (dir / "content/scene.json").string();
         std::ofstream(path) << R"({"objects": [)" + objectsJson + R"(], "templates": []})";
         auto r = engine->LoadScene(path);
-        ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+        ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors());
     }
     // The registry's own lines, level and text.
     std::vector<std::string> Ours() {
@@ -79,7 +80,7 @@ class MoreGamesTest : public ::testing::Test {
 
     fs::path dir;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
 };
 
 const std::string kInfo = platform::LogLevelWord(platform::LogLevel::Info);

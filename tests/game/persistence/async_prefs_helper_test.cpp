@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/framework/game_engine.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/reflect/field_table.h"
@@ -37,9 +38,9 @@ class UnlockButton : public Component {
 
 // Queued between writes, it records what the store holds when its turn comes.
 std::vector<std::string> g_snapshots;
-Task Snapshot(std::string key) {
-    co_await PostLateUpdate();
-    PrefStore& p = Engine::Current()->Prefs();
+Task Snapshot(Engine& engine, std::string key) {
+    co_await PostLateUpdate{engine};
+    PrefStore& p = engine.Prefs();
     g_snapshots.push_back(p.HasKey(key) ? key + "=" + p.GetString(key, "#int") : key + " absent");
 }
 
@@ -68,6 +69,7 @@ struct AsyncPrefsHelperTest : ::testing::Test {
 
 TEST_F(AsyncPrefsHelperTest, WriteLandsAtPostLateUpdateOfTheSameFrameAndIsFlushed) {
     Engine e(Config(dir));
+    Velmora::GameEngineBinding bound(e);
     auto* button = e.CreateObject("Button")->AddComponent<UnlockButton>();
     e.Step();
     EXPECT_THAT(button->seen, ElementsAre(false, false)) << "not visible before post-late-update";
@@ -82,11 +84,12 @@ TEST_F(AsyncPrefsHelperTest, WriteLandsAtPostLateUpdateOfTheSameFrameAndIsFlushe
 
 TEST_F(AsyncPrefsHelperTest, WritesRunInCallOrderUnmerged) {
     Engine e(Config(dir));
+    Velmora::GameEngineBinding bound(e);
     AsyncPrefsHelper::SetStringAsync("MoreGamesList", "first");
-    Snapshot("MoreGamesList");
+    Snapshot(e, "MoreGamesList");
     AsyncPrefsHelper::SetIntAsync("unlock:hat", 1);
-    Snapshot("unlock:hat");
-    Snapshot("late");
+    Snapshot(e, "unlock:hat");
+    Snapshot(e, "late");
     AsyncPrefsHelper::SetStringAsync("MoreGamesList", "second");
     AsyncPrefsHelper::SetStringAsync("late", "x");
     EXPECT_FALSE(e.Prefs().HasKey("MoreGamesList"));
@@ -100,6 +103,7 @@ TEST_F(AsyncPrefsHelperTest, FailingSaveIsLoggedForEveryWrite) {
     // A data folder below a regular file cannot be written, even by root.
     std::ofstream(dir / "file") << "x";
     Engine e(Config(dir / "file" / "data"));
+    Velmora::GameEngineBinding bound(e);
     std::string expectedError;
     {
         PrefStore probe((dir / "file" / "data" / "prefs.json").string());
@@ -126,6 +130,7 @@ TEST_F(AsyncPrefsHelperTest, FailingSaveIsLoggedForEveryWrite) {
 TEST_F(AsyncPrefsHelperTest, PendingWriteDiesWithItsEngineUnwritten) {
     {
         Engine e(Config(dir));
+        Velmora::GameEngineBinding bound(e);
         AsyncPrefsHelper::SetStringAsync("MoreGamesList", "never");
     }
     EXPECT_FALSE(fs::exists(dir / "prefs.json"));

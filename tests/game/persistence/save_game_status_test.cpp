@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dressup/decorator_scene.h"
-#include "game/persistence/save_name_check.h"
+#include "game/dressup/save_name_check.h"
 
 namespace dressup_test {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(SaveGameStatusTest, ASaveLogsItsPathCountAndOutcome) {
 TEST_F(SaveGameStatusTest, NamesOutsideAsciiAreStoredWithQuestionMarksAndFoundByTheCheck) {
     Start(CatalogueScene({{"H\xC3\xBCt", {"Hat"}}, {"Cap", {"Hat"}}}, {}, {},
                          {{{"H\xC3\xBCt", "Cap"}}}));
-    EXPECT_EQ(CheckSavedItemNames(*engine),
+    EXPECT_EQ(CheckSavedItemNames(*engine).errors(),
               (V{"[CheckSavedItemNames] item template template:/H\xC3\xBCt: its name holds "
                  "characters outside 7-bit ASCII; "
                  "the save file stores it as \"H?t\" and cannot restore it"}));

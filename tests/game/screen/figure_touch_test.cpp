@@ -3,8 +3,9 @@
 // the finger, never one whose hit shape merely surrounds the spot (the front hair frames the
 // face; a box around it would take every touch on the eyes and lips).
 //
-// Spots are canvas pixels of the art, touched where the default view shows them. Each case first reads from the layers' own rasters what is painted around its spot,
-// so the cases follow the art rather than numbers picked by eye.
+// Spots are canvas pixels of the art, touched where the default view shows them. Each case first
+// reads from the layers' own rasters what is painted around its spot, so the cases follow the art
+// rather than numbers picked by eye.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +17,7 @@
 
 #include "app/app.h"
 #include "app/registry.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
@@ -24,6 +25,7 @@
 #include "platform/render/image_source.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/paths.h"
+#include "support/bound_engine.h"
 
 namespace {
 
@@ -49,12 +51,11 @@ class FigureTouchTest : public ::testing::Test {
         engine = std::make_unique<platform::Engine>(c);
         app::AppOptions o;
         o.headless = true;  // 720x1280, as the spots assume
-        std::string error;
-        ASSERT_TRUE(
-            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent), error))
-            << error;
-        platform::SceneLoadResult r = engine->LoadScene(kContent + "/scenes/main.json");
-        ASSERT_TRUE(r.ok) << (r.errors.empty() ? "not loaded" : r.errors[0]);
+        platform::Result<> installed =
+            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent));
+        ASSERT_TRUE(installed) << installed.error();
+        platform::Result<> r = engine->LoadScene(kContent + "/scenes/main.json");
+        ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "not loaded" : r.errors()[0]);
         Steps(5);  // start-up puts the default outfit on
         decorator = engine->FindByPath("/Main Camera")->GetComponent<SlotDecorator>();
         ASSERT_NE(decorator, nullptr);
@@ -85,7 +86,8 @@ class FigureTouchTest : public ::testing::Test {
     // camera's default view.
     Vec2 OnScreen(Vec2 canvas) {
         auto* camera = engine->FindByPath("/Main Camera")->GetComponent<platform::Camera>();
-        platform::Vec3 s = camera->WorldToScreen({(canvas.x - 360) / 100, (640 - canvas.y) / 100, 0});
+        platform::Vec3 s =
+            camera->WorldToScreen({(canvas.x - 360) / 100, (640 - canvas.y) / 100, 0});
         return {s.x, static_cast<float>(engine->Screen().height) - s.y};
     }
     bool QuestionShowing() { return engine->FindByPath(kQuestion)->ActiveSelf(); }
@@ -123,7 +125,7 @@ class FigureTouchTest : public ::testing::Test {
 
     std::filesystem::path data;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
     SlotDecorator* decorator = nullptr;
 };
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <optional>
 
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/decorator_checks.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/input/decorator_ui_scene.h"
-#include "game/screen/tap_unlock_check.h"
 #include "game/screen/unlock_popup_ui.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween/sequence.h"
@@ -295,13 +295,13 @@ TEST_F(ItemUnlockingTest, UnlockAllFliesEachLockedMarkInTurnThenRefillsThePanel)
     DecoratorSpec setup;
     for (int i = 0; i < 9; ++i)
         setup.items.push_back({"I" + std::to_string(i),
-                              {"Hat"},
-                              {0, 0},
-                              1,
-                              {1, 1},
-                              i == 2 || i == 3 || i == 5 || i == 6 || i == 8});
+                               {"Hat"},
+                               {0, 0},
+                               1,
+                               {1, 1},
+                               i == 2 || i == 3 || i == 5 || i == 6 || i == 8});
     setup.groups = {{"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7", "I8"},
-                   {"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7"}};
+                    {"I0", "I1", "I2", "I3", "I4", "I5", "I6", "I7"}};
     setup.removeAds = false;
     constexpr double kDt = 0.05;
     SlotDecorator& d = Begin(setup, NoRewardedAds(), kDt);
@@ -407,7 +407,7 @@ TEST_P(PopupWithoutAPart, NamesItAndTheYesControlDoesNothing) {
     EXPECT_EQ(PopupsOpen(), c.noCloses ? 0 : 1);
 
     ASSERT_TRUE(Start(DecoratorScene(setup), {}, 0.1, /*runCreation=*/false));
-    EXPECT_THAT(Quarn::SlotDecorator::CheckTapAndUnlock(*engine),
+    EXPECT_THAT(Quarn::SlotDecorator::CheckTapAndUnlock(*engine).errors(),
                 ElementsAre("[CheckTapAndUnlock] SlotDecorator on /Main Camera: "
                             "popupUnlockTemplate template:/UnlockPopup has no " +
                             c.check));

@@ -7,17 +7,17 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/app.h"
 #include "app/registry.h"
 #include "game/audio/settings.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/screen/unlock_popup_ui.h"
-#include "platform/core/log.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
@@ -29,7 +29,8 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 #include "platform/ui/visual.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
+#include "support/bound_engine.h"
+#include "vendor_sim/ads/ad_simulator.h"
 
 namespace {
 
@@ -61,13 +62,12 @@ class MainSceneUiTest : public ::testing::Test {
         o.width = width;
         o.height = height;
         o.picturesDir = (data / "pictures").string();
-        std::string error;
-        ASSERT_TRUE(
-            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent), error))
-            << error;
+        platform::Result<> installed =
+            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent));
+        ASSERT_TRUE(installed) << installed.error();
         sim = &platform::ads::AdSimulator::Install(*engine, ads);
-        platform::SceneLoadResult r = engine->LoadScene(kContent + "/scenes/main.json");
-        ASSERT_TRUE(r.ok) << (r.errors.empty() ? "not loaded" : r.errors[0]);
+        platform::Result<> r = engine->LoadScene(kContent + "/scenes/main.json");
+        ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "not loaded" : r.errors()[0]);
         Steps(3);
         decorator = engine->FindByPath("/Main Camera")->GetComponent<SlotDecorator>();
         ASSERT_NE(decorator, nullptr);
@@ -161,7 +161,7 @@ class MainSceneUiTest : public ::testing::Test {
 
     std::filesystem::path data;
     platform::ScopedLogCapture log;
-    std::unique_ptr<platform::Engine> engine;
+    game_test::BoundEngine engine;
     platform::ads::AdSimulator* sim = nullptr;
     SlotDecorator* decorator = nullptr;
     platform::Canvas* canvas = nullptr;
@@ -284,6 +284,28 @@ INSTANTIATE_TEST_SUITE_P(Phones, MainSceneShapeTest,
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);
                          });
+
+// From the first frame the panels and the page column sit where they stay once the banner is
+// up, so a tap in the first seconds lands on the button the player sees (they used to jump up
+// by the banner's height when it arrived).
+TEST_F(MainSceneUiTest, TheUiDoesNotMoveWhenTheBannerArrives) {
+    platform::ads::SimulatorSettings slow = QuickAds();
+    slow.startupSeconds = 1;
+    slow.banner.loadSeconds = 1;
+    Start(720, 1280, slow);
+    ASSERT_TRUE(sim->DisplayedBanners().empty()) << "the banner is still to come";
+    std::vector<std::string> paths = {"/Canvas/SafeArea/Panels", "/Canvas/SafeArea/Pages"};
+    std::vector<platform::Rect> before;
+    for (const std::string& p : paths)
+        before.push_back(*canvas->VisibleScreenRect(*engine->FindByPath(p)));
+    Until(4);
+    ASSERT_EQ(sim->DisplayedBanners().size(), 1u);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        platform::Rect after = *canvas->VisibleScreenRect(*engine->FindByPath(paths[i]));
+        EXPECT_NEAR(after.y, before[i].y, 0.5f) << paths[i];
+        EXPECT_NEAR(after.h, before[i].h, 0.5f) << paths[i];
+    }
+}
 
 // The panels sit on the banner while it shows and move down into its strip when it hides.
 TEST_F(MainSceneUiTest, ThePanelsMoveIntoTheSpaceTheHiddenBannerLeaves) {

@@ -34,7 +34,7 @@ struct Framing {
 
 struct GroupSetup {
     std::vector<std::string> items;
-    std::optional<Framing> framing;  // a disabled camera on a child "Frame"
+    std::optional<Framing> framing = {};  // a disabled camera on a child "Frame"
 };
 
 struct PanelItem {

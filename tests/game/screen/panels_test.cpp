@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "game/screen/panels_check.h"
+#include "game/decorator/decorator_checks.h"
 #include "panels_scene.h"
 #include "platform/storage/prefs.h"
 
@@ -446,8 +446,8 @@ class PanelsCheck : public PanelsTest {
         config.contentDir = (root / "content").string();
         engine = std::make_unique<Engine>(config);
         auto r = engine->LoadScene(path, /*runCreation=*/false);
-        EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
-        return CheckPanels(*engine);
+        EXPECT_TRUE(r.ok()) << (r.errors().empty() ? "" : r.errors().front());
+        return CheckPanels(*engine).errors();
     }
 };
 

@@ -18,7 +18,8 @@
 #include "game/ads/ads_fixture.h"
 #include "game/audio/music_fixture.h"
 #include "game/audio/settings.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/decorator_checks.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/register.h"
 #include "game/screen/screenshots_check.h"
 #include "game/screen/screenshots_maker.h"
@@ -30,8 +31,9 @@
 #include "platform/render/renderer.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui.h"
-#include "platform/vendor_sim/ads/ad_simulator.h"
-#include "platform/vendor_sim/screenshot/screenshot_kit.h"
+#include "support/bound_engine.h"
+#include "vendor_sim/ads/ad_simulator.h"
+#include "vendor_sim/screenshot/screenshot_kit.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ class ScreenshotsTest : public ::testing::Test {
         const std::string path = (dir / "content/scene.json").string();
         std::ofstream(path) << sceneJson;
         auto loaded = engine->LoadScene(path);
-        ASSERT_TRUE(loaded.ok) << loaded.errors.front();
+        ASSERT_TRUE(loaded.ok()) << loaded.errors().front();
     }
     void Start(const std::string& sceneJson) { Start(sceneJson, Run{}); }
 
@@ -235,7 +237,7 @@ class ScreenshotsTest : public ::testing::Test {
 
     fs::path dir;
     ScopedLogCapture log;
-    std::unique_ptr<Engine> engine;
+    game_test::BoundEngine engine;
     Input* input = nullptr;
     Renderer* renderer = nullptr;
     Audio* audio = nullptr;
@@ -488,8 +490,9 @@ TEST_F(ScreenshotsTest, CheckNamesWhatTheScreenshotCodeAndTheExitButtonNeed) {
         engine = std::make_unique<Engine>(config);
         const std::string path = (dir / "content/check.json").string();
         std::ofstream(path) << Scene(c.fields, more);
-        ASSERT_TRUE(engine->LoadScene(path, /*runCreation=*/false).ok);
-        EXPECT_EQ(Quarn::SlotDecorator::CheckScreenshotsAndExitButton(*engine), c.problems);
+        ASSERT_TRUE(engine->LoadScene(path, /*runCreation=*/false).ok());
+        EXPECT_EQ(Quarn::SlotDecorator::CheckScreenshotsAndExitButton(*engine).errors(),
+                  c.problems);
     }
     EXPECT_THAT(Ours(LogLevel::Error), IsEmpty()) << "inspection runs no game code";
 }

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "game/ads/ad_manager.h"
-#include "game/dressup/slot_decorator.h"
+#include "game/decorator/decorator_checks.h"
+#include "game/decorator/slot_decorator.h"
 #include "game/input/decorator_ui_scene.h"
-#include "game/screen/tap_unlock_check.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/visual.h"
 
@@ -48,7 +48,9 @@ DecoratorSpec Figure(std::optional<bool> removeAds = false) {
 
 class TapToUnequipTest : public DecoratorFixture {
   protected:
-    SlotDecorator& Begin(DecoratorSpec setup = Figure()) { return StartDecorator(setup, QuickAds()); }
+    SlotDecorator& Begin(DecoratorSpec setup = Figure()) {
+        return StartDecorator(setup, QuickAds());
+    }
     Item* Shown(const std::string& name) {
         auto* entry = D().displayedItemsForTemplates.Find(T(name));
         return entry ? entry->displayed.Get() : nullptr;
@@ -325,7 +327,7 @@ TEST_F(DecoratorFixture, CheckNamesWhatTheTouchAndUnlockCodeCannotFind) {
     ASSERT_TRUE(Start(DecoratorScene(setup), {}, 0.1, /*runCreation=*/false));
     const std::string tag = "[CheckTapAndUnlock] ";
     EXPECT_THAT(
-        Quarn::SlotDecorator::CheckTapAndUnlock(*engine),
+        Quarn::SlotDecorator::CheckTapAndUnlock(*engine).errors(),
         ElementsAre(
             tag + "SlotDecorator on /Main Camera: popupUnequipQ is not set; the unequip question "
                   "cannot open",

@@ -1,5 +1,10 @@
 #include "platform/audio/audio_clip.h"
 
+#include <SDL2/SDL_mixer.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "audio_fixture.h"
 
 namespace audio_test {
@@ -39,6 +44,21 @@ TEST_P(AudioClipTest, LengthOfWavInAnySampleFormat) {
         EXPECT_EQ(clip->Chunk() != nullptr, GetParam() == Device::RealTime);
     }
 }
+
+#ifdef __GLIBC__
+// A decoded track holds its samples and no more: the mixer's conversion buffer is several
+// times that for a 22 kHz mono file, megabytes a track.
+TEST_F(AudioTest, DecodedSamplesKeepNoConversionSlack) {
+    StartEngine(Device::RealTime);
+    ASSERT_TRUE(audio->HasDevice());
+    std::string error;
+    auto clip = AudioClip::LoadAsset(Wav("slack.wav", 1.0, 22050, 1, 16), error);
+    ASSERT_TRUE(clip) << error;
+    Mix_Chunk* chunk = clip->Chunk();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_LT(malloc_usable_size(chunk->abuf), chunk->alen + 4096u);
+}
+#endif
 
 TEST_P(AudioClipTest, LengthOfOggVorbis) {
     std::string bytes = OggVorbisBytes(0.25);
@@ -110,9 +130,10 @@ TEST_P(AudioClipTest, OneFileIsDecodedOnceForAllItsUsers) {
     EXPECT_EQ(a, b);
 }
 
-// A music track decodes on a worker thread: it is timed at once from its headers, a sound asked
-// for meanwhile counts as playing and reaches a channel on the first frame after the samples
-// are ready; stopping it before then keeps it silent.
+// A music track decodes on a worker thread when it is played: it is timed at once from its
+// headers, a sound asked for meanwhile counts as playing and reaches a channel on the first
+// frame after the samples are ready; stopping it before then keeps it silent. Once nothing
+// plays it, its samples are freed, and the next play decodes it again.
 TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
     StartEngine(Device::RealTime);
     ASSERT_TRUE(audio->HasDevice());
@@ -123,10 +144,11 @@ TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
     std::string error;
     auto clip = AudioClip::LoadAsset(path, error);
     ASSERT_TRUE(clip) << error;
-    EXPECT_TRUE(clip->Decoding()) << "loading returned before the samples were made";
+    EXPECT_FALSE(clip->Decoding()) << "a track is decoded when it plays, not when it loads";
     EXPECT_NEAR(clip->Length(), 30.0, 0.01);
 
     Sound kept = Sound::Start(*clip, 0.5f, false, 0);
+    EXPECT_TRUE(clip->Decoding()) << "starting returned before the samples were made";
     Sound dropped = Sound::Start(*clip, 1, false, 0);
     EXPECT_EQ(audio->PlayingCount(), 0) << "nothing reaches a channel before its samples exist";
     EXPECT_TRUE(kept.IsPlaying(0));
@@ -142,6 +164,14 @@ TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
     ASSERT_NE(clip->Chunk(), nullptr);
     kept.Stop();
     EXPECT_EQ(audio->PlayingCount(), 0);
+    Frames(1);
+    EXPECT_FALSE(clip->HoldsSamples()) << "a track nothing plays keeps no samples";
+
+    [[maybe_unused]] Sound again = Sound::Start(*clip, 1, false, 0);  // kept playing
+    ASSERT_TRUE(WaitFor([&] { return !clip->Decoding(); }));
+    Frames(1);
+    EXPECT_EQ(audio->PlayingCount(), 1);
+    EXPECT_TRUE(clip->HoldsSamples());
     for (auto& e : log->Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
 }
 

@@ -185,12 +185,12 @@ TEST_F(AudioTest, SceneFileSetsFieldsAndPlayOnStart) {
         return path;
     };
     auto bad = engine->LoadScene(scene("sounds/none.wav"));
-    EXPECT_FALSE(bad.ok);
-    EXPECT_NE(::testing::PrintToString(bad.errors).find("sounds/none.wav"), std::string::npos)
-        << ::testing::PrintToString(bad.errors);
+    EXPECT_FALSE(bad.ok());
+    EXPECT_NE(::testing::PrintToString(bad.errors()).find("sounds/none.wav"), std::string::npos)
+        << ::testing::PrintToString(bad.errors());
 
     auto r = engine->LoadScene(scene("sounds/theme.wav"));
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors());
     auto* music = engine->FindObject("Music")->GetComponent<AudioSource>();
     auto* idle = engine->FindObject("Idle")->GetComponent<AudioSource>();
     EXPECT_TRUE(music->Loop());

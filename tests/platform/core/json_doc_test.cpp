@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
-
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "platform/storage/paths.h"
 
@@ -36,13 +35,15 @@ std::string ErrorOf(const std::string& text) {
 
 TEST(JsonDocTest, ReadsEveryShippedJsonFileAsTheGeneralLibraryDoes) {
     int files = 0;
-    for (auto& entry : fs::recursive_directory_iterator(std::string(DRESSUP_SOURCE_DIR) + "/content")) {
+    for (auto& entry :
+         fs::recursive_directory_iterator(std::string(DRESSUP_SOURCE_DIR) + "/content")) {
         if (entry.path().extension() != ".json") continue;
         std::string text, error;
         ASSERT_TRUE(ReadWholeFile(entry.path().string(), text, &error)) << error;
         JsonDoc doc;
         ASSERT_TRUE(doc.Parse(text, error)) << entry.path() << ": " << error;
-        EXPECT_EQ(doc.Root().ToTree(), nlohmann::json::parse(text)) << entry.path();
+        // The same text back means the same values: members by name, numbers digit for digit.
+        EXPECT_EQ(doc.Root().Dump(), nlohmann::json::parse(text).dump()) << entry.path();
         ++files;
     }
     EXPECT_GT(files, 5);
@@ -51,31 +52,47 @@ TEST(JsonDocTest, ReadsEveryShippedJsonFileAsTheGeneralLibraryDoes) {
 // A random tree of every kind of value, escapes and non-ASCII texts included.
 nlohmann::json RandomValue(std::mt19937& rng, int depth) {
     std::uniform_int_distribution<int> kind(0, depth > 4 ? 5 : 7);
-    static const std::vector<std::string> texts = {
-        "", "plain", "quote \" and backslash \\", "tab\tline\nbreak\r", "\x01\x1f control",
-        "caf\xc3\xa9", "\xe2\x82\xac euro", "\xf0\x9f\x98\x80 smile", std::string("nul\0inside", 10), "/slash"};
+    static const std::vector<std::string> texts = {"",
+                                                   "plain",
+                                                   "quote \" and backslash \\",
+                                                   "tab\tline\nbreak\r",
+                                                   "\x01\x1f control",
+                                                   "caf\xc3\xa9",
+                                                   "\xe2\x82\xac euro",
+                                                   "\xf0\x9f\x98\x80 smile",
+                                                   std::string("nul\0inside", 10),
+                                                   "/slash"};
     switch (kind(rng)) {
-        case 0: return nullptr;
-        case 1: return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
-        case 2: return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
-        case 3: return std::uniform_int_distribution<uint64_t>(0, UINT64_MAX)(rng);
+        case 0:
+            return nullptr;
+        case 1:
+            return std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+        case 2:
+            return std::uniform_int_distribution<int64_t>(INT64_MIN, INT64_MAX)(rng);
+        case 3:
+            return std::uniform_int_distribution<uint64_t>(0, UINT64_MAX)(rng);
         case 4:
             if (std::uniform_int_distribution<int>(0, 1)(rng)) {
                 // A short decimal, as coordinates are written (12.345, 1.5e-07).
-                double d = std::round(std::uniform_real_distribution<double>(-1e5, 1e5)(rng)) / 1000;
+                double d =
+                    std::round(std::uniform_real_distribution<double>(-1e5, 1e5)(rng)) / 1000;
                 return d * std::pow(10.0, std::uniform_int_distribution<int>(-12, 12)(rng));
             }
-            return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) * std::pow(10.0, std::uniform_int_distribution<int>(-300, 300)(rng));
-        case 5: return texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)];
+            return std::uniform_real_distribution<double>(-1e6, 1e6)(rng) *
+                   std::pow(10.0, std::uniform_int_distribution<int>(-300, 300)(rng));
+        case 5:
+            return texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)];
         case 6: {
             nlohmann::json a = nlohmann::json::array();
-            for (int n = std::uniform_int_distribution<int>(0, 6)(rng); n > 0; --n) a.push_back(RandomValue(rng, depth + 1));
+            for (int n = std::uniform_int_distribution<int>(0, 6)(rng); n > 0; --n)
+                a.push_back(RandomValue(rng, depth + 1));
             return a;
         }
         default: {
             nlohmann::json o = nlohmann::json::object();
             for (int n = std::uniform_int_distribution<int>(0, 6)(rng); n > 0; --n)
-                o[texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)] + std::to_string(n)] = RandomValue(rng, depth + 1);
+                o[texts[std::uniform_int_distribution<size_t>(0, texts.size() - 1)(rng)] +
+                  std::to_string(n)] = RandomValue(rng, depth + 1);
             return o;
         }
     }
@@ -90,13 +107,15 @@ TEST(JsonDocTest, AgreesWithTheGeneralLibraryOnGeneratedDocuments) {
             JsonDoc doc;
             std::string error;
             ASSERT_TRUE(doc.Parse(text, error)) << text << ": " << error;
-            ASSERT_EQ(doc.Root().ToTree(), value) << text;
+            ASSERT_EQ(doc.Root().Dump(), value.dump()) << text;
         }
     }
 }
 
 TEST(JsonDocTest, ReadsValuesMembersAndTexts) {
-    JsonDoc doc = Parsed("\xEF\xBB\xBF {\"b\": [1, -2, 2.5, true, null, \"x\"], \"a\": {\"deep\": \"\\u00e9\\ud83d\\ude00\\n\"}}");
+    JsonDoc doc = Parsed(
+        "\xEF\xBB\xBF {\"b\": [1, -2, 2.5, true, null, \"x\"], \"a\": {\"deep\": "
+        "\"\\u00e9\\ud83d\\ude00\\n\"}}");
     JsonValue root = doc.Root();
     ASSERT_TRUE(root.IsObject());
     ASSERT_EQ(root.Size(), 2u);
@@ -127,8 +146,10 @@ TEST(JsonDocTest, ReadsValuesMembersAndTexts) {
 }
 
 TEST(JsonDocTest, NumbersAtTheEdgesOf64Bits) {
-    JsonDoc doc = Parsed("[9223372036854775807, -9223372036854775808, 18446744073709551615, 18446744073709551616, 1e-400, 2.0, "
-                         "0.1, -0.0, 123456789012345.6, 1.7976931348623157e308, 4.9e-324, 0.30000000000000004]");
+    JsonDoc doc = Parsed(
+        "[9223372036854775807, -9223372036854775808, 18446744073709551615, 18446744073709551616, "
+        "1e-400, 2.0, "
+        "0.1, -0.0, 123456789012345.6, 1.7976931348623157e308, 4.9e-324, 0.30000000000000004]");
     JsonValue v = doc.Root();
     EXPECT_EQ(v.At(0).AsInt64(), INT64_MAX);
     EXPECT_EQ(v.At(1).AsInt64(), INT64_MIN);
@@ -188,10 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"\"tab\there\"", "line 1, column 5", "raw control character"},
         BadJson{"\"\xc3\x28\"", "line 1, column 2", "not UTF-8"},
         BadJson{"\"\xc0\xaf\"", "line 1, column 2", "not UTF-8"},
-        BadJson{"\"\xed\xa0\x80\"", "line 1, column 2", "not UTF-8"},  // an encoded surrogate
+        BadJson{"\"\xed\xa0\x80\"", "line 1, column 2", "not UTF-8"},      // an encoded surrogate
         BadJson{"\"\xf4\x90\x80\x80\"", "line 1, column 2", "not UTF-8"},  // above U+10FFFF
         // Escapes earlier on the line do not shift the column; the name counts where it starts.
-        BadJson{"{\"t\": \"a\\nb\",\n  \"k\": 1,\n  \"k\": 2}", "line 3, column 3", "\"k\" appears twice"},
+        BadJson{"{\"t\": \"a\\nb\",\n  \"k\": 1,\n  \"k\": 2}", "line 3, column 3",
+                "\"k\" appears twice"},
         BadJson{"x", "line 1, column 1", "unexpected 'x'"}));
 
 TEST(JsonDocTest, DeepNestingIsAnErrorNotACrash) {
@@ -203,7 +225,8 @@ TEST(JsonDocTest, DeepNestingIsAnErrorNotACrash) {
 
 TEST(JsonDocTest, RepeatedNamesInLargeObjectsAreFoundToo) {
     std::string text = "{";
-    for (int i = 0; i < 200; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    for (int i = 0; i < 200; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
     std::string ok = text + "\"last\": 0}";
     EXPECT_EQ(Parsed(ok).Root().Size(), 201u);
     EXPECT_THAT(ErrorOf(text + "\"k7\": 0}"), HasSubstr("\"k7\" appears twice"));

@@ -1,10 +1,10 @@
+#include "platform/core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
-#include "platform/core/log.h"
 
 using namespace platform;
 

@@ -377,17 +377,15 @@ TEST_F(InputTest, PushedEventsKeepFrameOrderAndLateOnesRunNext) {
     EXPECT_TRUE(log->Contains("an event for frame 1 came after that frame; it happens in frame 3"));
 }
 
-TEST_F(InputTest, OfAndCurrentFindTheInstalledModuleOrAddOne) {
+TEST_F(InputTest, OfFindsTheInstalledModuleOrAddsOne) {
     EXPECT_EQ(&Input::Of(*engine), input);
-    EXPECT_EQ(Input::Current(), input);
     {
         std::unique_ptr<Engine> bare = MakeEngine();
         Input& added = Input::Of(*bare);
         EXPECT_EQ(bare->GetModule<Input>(), &added);
         EXPECT_EQ(&Input::Of(*bare), &added);
-        EXPECT_EQ(Input::Current(), &added);
+        EXPECT_EQ(&Input::Of(*engine), input);  // each engine keeps its own
     }
-    EXPECT_EQ(Input::Current(), input);
     std::vector<std::string> errors;
     EXPECT_EQ(Input::Install(*engine, {}, errors), nullptr);
     EXPECT_EQ(errors, std::vector<std::string>{"[input] an input module is already installed"});

@@ -69,7 +69,8 @@ struct RoutineTest : ::testing::Test {
 
 TEST_F(RoutineTest, HalfSecondWaitInFramesOfAFifthResumesOnTheThirdFrame) {
     runner->StartRoutine(runner->Waits(0.5));
-    EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin@0"})) << "the first step runs at once";
+    EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin@0"}))
+        << "the first step runs at once";
     for (int i = 0; i < 4; ++i) engine.Step();
     EXPECT_EQ(runner->steps, (std::vector<std::string>{"begin@0", "resumed@3"}));
 }
@@ -124,7 +125,8 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheOwnerEndsItsRoutines) {
 TEST_F(RoutineTest, ARoutineThatStopsItsOwnComponentFinishesItsStepAndEnds) {
     runner->StartRoutine(runner->StopsItself());
     for (int i = 0; i < 3; ++i) engine.Step();
-    EXPECT_EQ(runner->steps, (std::vector<std::string>{"before stop", "rest of this step still runs"}));
+    EXPECT_EQ(runner->steps,
+              (std::vector<std::string>{"before stop", "rest of this step still runs"}));
     EXPECT_EQ(engine.RoutineCount(), 0u);
 }
 
@@ -140,10 +142,10 @@ namespace {
 
 std::vector<std::string> g_order;
 
-Task Deferred(std::string name) {
+Task Deferred(Engine& engine, std::string name) {
     g_order.push_back("request " + name);
-    co_await PostLateUpdate();
-    g_order.push_back("run " + name + "@" + std::to_string(Engine::Current()->Time().frameCount));
+    co_await PostLateUpdate{engine};
+    g_order.push_back("run " + name + "@" + std::to_string(engine.Time().frameCount));
 }
 
 class LateRecorder : public Component {
@@ -151,22 +153,22 @@ class LateRecorder : public Component {
     std::string name;
     bool request = false;
 
-protected:
+  protected:
     void OnUpdate() override {
         if (request) {
-            Deferred(name + ".a");
-            Deferred(name + ".b");
+            Deferred(GetEngine(), name + ".a");
+            Deferred(GetEngine(), name + ".b");
             request = false;
         }
     }
     void OnLateUpdate() override { g_order.push_back("late " + name); }
 };
 
-Task Chained() {
-    co_await PostLateUpdate();
-    g_order.push_back("first@" + std::to_string(Engine::Current()->Time().frameCount));
-    co_await PostLateUpdate();
-    g_order.push_back("second@" + std::to_string(Engine::Current()->Time().frameCount));
+Task Chained(Engine& engine) {
+    co_await PostLateUpdate{engine};
+    g_order.push_back("first@" + std::to_string(engine.Time().frameCount));
+    co_await PostLateUpdate{engine};
+    g_order.push_back("second@" + std::to_string(engine.Time().frameCount));
 }
 
 }  // namespace
@@ -181,14 +183,16 @@ TEST_F(RoutineTest, PostLateContinuationsRunInRequestOrderAfterEveryLateStep) {
     g_order.clear();
     a->request = b->request = true;
     engine.Step();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"request A.a", "request A.b", "request B.a", "request B.b", "late A",
-                                                 "late B", "run A.a@2", "run A.b@2", "run B.a@2", "run B.b@2"}));
+    EXPECT_EQ(g_order, (std::vector<std::string>{"request A.a", "request A.b", "request B.a",
+                                                 "request B.b", "late A", "late B", "run A.a@2",
+                                                 "run A.b@2", "run B.a@2", "run B.b@2"}));
 
     g_order.clear();
-    Chained();
+    Chained(engine);
     engine.Step();
     engine.Step();
-    EXPECT_EQ(g_order, (std::vector<std::string>{"late A", "late B", "first@3", "late A", "late B", "second@4"}))
+    EXPECT_EQ(g_order, (std::vector<std::string>{"late A", "late B", "first@3", "late A", "late B",
+                                                 "second@4"}))
         << "a continuation requested at that stage waits for the next frame's";
 }
 
@@ -200,7 +204,7 @@ TEST(RoutineTeardown, PendingContinuationsAndRoutinesAreFreedWithTheEngine) {
         auto* r = e.CreateObject("R")->AddComponent<Runner>();
         r->StartRoutine(r->Holding(std::move(resource)));
         g_order.clear();
-        Deferred("never");
+        Deferred(e, "never");
     }
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(g_order, (std::vector<std::string>{"request never"}));

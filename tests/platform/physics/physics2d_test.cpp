@@ -207,8 +207,8 @@ TEST(Physics2D, SceneFilesPlaceCollidersAndSetTheirFields) {
       ]
     })";
     Engine e;
-    SceneLoadResult r = e.LoadScene(path);
-    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    Result<> r = e.LoadScene(path);
+    ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "" : r.errors()[0]);
     EXPECT_EQ(Names(Physics2D::OverlapPointAll(e, {114, 54})),
               std::vector<std::string>{"Hat.BoxCollider"});
     EXPECT_EQ(Names(Physics2D::OverlapPointAll(e, {82, 32})),
@@ -236,16 +236,17 @@ TEST(Physics2D, SceneFilesPlaceCollidersAndSetTheirFields) {
          "field \"points\": point text: 5 numbers do not make x, y pairs"},
         {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1,x"}})",
          "field \"points\": point text: \"x\" is not a number"},
-        {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1e99,0"}})", "\"1e99\" is not a number"},
+        {R"({"component": "PolygonCollider", "fields": {"points": "0,0 1e99,0"}})",
+         "\"1e99\" is not a number"},
     };
     for (auto& b : bad) {
         std::string badPath = (dir / "bad.json").string();
         std::ofstream(badPath) << R"({"objects": [{"name": "X", "components": [)" << b.components
                                << "]}]}";
-        SceneLoadResult r = e.CheckScene(badPath);
-        EXPECT_FALSE(r.ok) << b.components;
-        ASSERT_EQ(r.errors.size(), 1u) << b.components;
-        EXPECT_NE(r.errors[0].find(b.error), std::string::npos) << r.errors[0];
+        Result<> r = e.CheckScene(badPath);
+        EXPECT_FALSE(r.ok()) << b.components;
+        ASSERT_EQ(r.errors().size(), 1u) << b.components;
+        EXPECT_NE(r.errors()[0].find(b.error), std::string::npos) << r.errors()[0];
     }
     fs::remove_all(dir);
 }

@@ -205,11 +205,11 @@ TEST_F(DrawTest, EachZoomIsDrawnFromARasterOfItsExactSize) {
 // no more (up to a step of the exact-cut lattice), and it still draws where it should.
 TEST_F(DrawTest, AZoomedLayerIsCutToTheScreen) {
     Camera* camera = AddCamera("Main Camera", 1);
-    std::string path = WriteFile(
-        "art/big.svg",
-        "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>"
-        "<rect width='400' height='400' fill='#00ff00'/><rect x='190' y='190' width='20' "
-        "height='20' fill='#ff0000'/></svg>");
+    std::string path =
+        WriteFile("art/big.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>"
+                  "<rect width='400' height='400' fill='#00ff00'/><rect x='190' y='190' width='20' "
+                  "height='20' fill='#ff0000'/></svg>");
     SpriteRenderer* r = AddSprite("S", path);
     ImageSource& image = r->GetSprite()->Source();
     camera->SetOrthographicSize(0.37f);  // 270 px a unit: the picture is about 1081 px wide
@@ -229,6 +229,35 @@ TEST_F(DrawTest, AZoomedLayerIsCutToTheScreen) {
     EXPECT_TRUE(SameColor(At(60, 100), kGreen));
     EXPECT_TRUE(SameColor(At(0, 0), kGreen));
     EXPECT_TRUE(SameColor(At(199, 199), kGreen));
+}
+
+// Without waiting, a layer that appears after the first frame (an item put on) is drawn at
+// once from a small raster made for it, never left out, and then from its sharp one.
+TEST_F(DrawTest, ANewLayerShowsAtOnceFromASmallStandIn) {
+    engine_->SetWaitForSharpRasters(false);
+    AddCamera("Main Camera", 1);
+    AddSprite("Back", WriteFile("art/back.svg",
+                                "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
+                                "<rect width='200' height='200' fill='#00ff00'/></svg>"));
+    Step();
+    SpriteRenderer* item = AddSprite(
+        "Item", WriteFile("art/item.svg",
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='160'>"
+                          "<rect x='20' y='20' width='120' height='120' fill='#ff0000'/></svg>"));
+    ImageSource& image = item->GetSprite()->Source();
+    Step();
+    ASSERT_EQ(image.Rasters().size(), 1u);
+    EXPECT_LE(image.Rasters().front()->fullWidth, 160 / 4) << "a stand-in, not the sharp raster";
+    EXPECT_TRUE(renderer_->ShowsStandIns());
+    EXPECT_TRUE(SameColor(At(100, 100), kRed)) << "the new layer is drawn in its first frame";
+    for (int i = 0; i < 2000 && renderer_->ShowsStandIns(); ++i) {
+        SDL_Delay(1);
+        Step();
+    }
+    ASSERT_FALSE(renderer_->ShowsStandIns()) << "the sharp raster never came";
+    EXPECT_EQ(image.Rasters().back()->fullWidth, 160);
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+    EXPECT_TRUE(SameColor(At(15, 15), kGreen));
 }
 
 // Without waiting, a new zoom first shows the raster the image has, scaled, and then the sharp

@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         SvgSizeCase{"<svg width='0' height='0' viewBox='0 0 12 24'>", Vec2{12, 24}},
         SvgSizeCase{"<svg width='50%' height='50%' viewBox='0 0 10 10'>", std::nullopt},
         // A nested root sets the size again for the rasterizer; the last one wins.
-        SvgSizeCase{"<svg width='40' height='40'><svg width='64' height='32'></svg>",
-                    Vec2{64, 32}},
+        SvgSizeCase{"<svg width='40' height='40'><svg width='64' height='32'></svg>", Vec2{64, 32}},
         SvgSizeCase{"<svg width='40' height='40'><g><svg viewBox='0 0 10 30' height='90'>"
                     "</svg></g>",
                     Vec2{40, 90}},
@@ -101,11 +100,12 @@ TEST_F(ImageSourceTest, FullyTransparentImageHasNoPixels) {
 // can come out a little smaller than the box).
 TEST_F(ImageSourceTest, IconBoxFindsItsRasterAgain) {
     Start();
-    auto sprite = Sprite::FromFile(
-        WriteFile("art/icon.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='720' "
-                                  "height='1280'><rect x='10' y='10' width='700' height='1260' "
-                                  "fill='#00ff00'/></svg>"),
-        "art/icon.svg");
+    auto sprite =
+        Sprite::FromFile(WriteFile("art/icon.svg",
+                                   "<svg xmlns='http://www.w3.org/2000/svg' width='720' "
+                                   "height='1280'><rect x='10' y='10' width='700' height='1260' "
+                                   "fill='#00ff00'/></svg>"),
+                         "art/icon.svg");
     for (auto [w, h] : {std::pair{119, 211}, std::pair{118, 211}, std::pair{40, 71}}) {
         SpriteTexture first = sprite->TextureAt(renderer_->Sdl(), w, h);
         ASSERT_NE(first.texture, nullptr);
@@ -215,8 +215,8 @@ std::vector<CutCase> CutCases() {
     const std::string face = kFace;
     // An edge on the rasterizer's sampling grid: a cut whose origin is not a whole number of
     // user units moves it (at 2.3 and 3.7; at 2 and 4 any origin happens to be exact).
-    const std::string star = Svg("width='200' height='200'",
-                                 "<path d='M100 15 L150 175 L120 175 Z' fill='#102030'/>");
+    const std::string star =
+        Svg("width='200' height='200'", "<path d='M100 15 L150 175 L120 175 Z' fill='#102030'/>");
     // Too thin to show at the nominal size, beside a larger shape: visible only when zoomed.
     const std::string thin = Svg("width='200' height='200'",
                                  "<rect x='20' y='20' width='30' height='30' fill='#3050f0'/>"
@@ -229,27 +229,34 @@ std::vector<CutCase> CutCases() {
         cases.push_back({"EdgeOnTheGrid", star, s, middle, true});
         cases.push_back({"ThinBesideLarger", thin, s, {0.05f, 0.05f, 0.5f, 0.5f}, true});
         cases.push_back({"ThinAlone", thinAlone, s, {0.3f, 0.3f, 0.3f, 0.3f}, true});
-        cases.push_back({"Face", Svg("width='200' height='300' viewBox='0 0 200 300'", face), s,
-                         {0.3f, 0.2f, 0.3f, 0.25f}, true});
+        cases.push_back({"Face",
+                         Svg("width='200' height='300' viewBox='0 0 200 300'", face),
+                         s,
+                         {0.3f, 0.2f, 0.3f, 0.25f},
+                         true});
+        cases.push_back({"OffsetViewBox",
+                         Svg("width='200' height='300' viewBox='-40 10 200 300'",
+                             "<g transform='translate(-40,10)'>" + face + "</g>"),
+                         s,
+                         {0.3f, 0.2f, 0.3f, 0.25f},
+                         true});
         cases.push_back(
-            {"OffsetViewBox",
-             Svg("width='200' height='300' viewBox='-40 10 200 300'",
-                 "<g transform='translate(-40,10)'>" + face + "</g>"),
-             s, {0.3f, 0.2f, 0.3f, 0.25f}, true});
-        cases.push_back({"NestedRoot",
-                         Svg("width='200' height='300'",
-                             "<svg width='200' height='300' viewBox='0 0 200 300'>" + face +
-                                 "</svg>"),
-                         s, middle, false});
+            {"NestedRoot",
+             Svg("width='200' height='300'",
+                 "<svg width='200' height='300' viewBox='0 0 200 300'>" + face + "</svg>"),
+             s, middle, false});
         cases.push_back({"StretchedViewBox",
                          Svg("width='200' height='300' viewBox='0 0 100 100'",
                              "<g transform='scale(0.5 0.3333)'>" + face + "</g>"),
                          s, middle, false});
         // Our own art: the face close-up of the eyes and of the room.
-        cases.push_back({"EyesArt", ReadArt("items/eyes/eyes_almond_eyes.svg"), s,
-                         {0.35f, 0.12f, 0.3f, 0.12f}, true});
-        cases.push_back({"SkyArt", ReadArt("sky/sky_day.svg"), s,
-                         {0.25f, 0.1f, 0.4f, 0.35f}, true});
+        cases.push_back({"EyesArt",
+                         ReadArt("items/eyes/eyes_almond_eyes.svg"),
+                         s,
+                         {0.35f, 0.12f, 0.3f, 0.12f},
+                         true});
+        cases.push_back(
+            {"SkyArt", ReadArt("sky/sky_day.svg"), s, {0.25f, 0.1f, 0.4f, 0.35f}, true});
     }
     return cases;
 }
@@ -293,16 +300,16 @@ TEST_P(CutTest, HoldsTheWholeRastersPixels) {
         for (int x = std::max(0, key.x0); x < std::min(whole->w, key.x1); ++x) {
             SDL_Color want = PixelOf(whole, x, y);
             int px = x - raster->trimX, py = y - raster->trimY;
-            bool inside = raster->pixels && px >= 0 && py >= 0 && px < raster->width &&
-                          py < raster->height;
+            bool inside =
+                raster->pixels && px >= 0 && py >= 0 && px < raster->width && py < raster->height;
             SDL_Color got = inside ? PixelOf(raster->pixels, px, py) : SDL_Color{0, 0, 0, 0};
             if (want.a) ++visible;
             worstAlpha = std::max(worstAlpha, std::abs(got.a - want.a));
             if (want.a)
                 worstColour = std::max({worstColour, std::abs(got.r - want.r),
                                         std::abs(got.g - want.g), std::abs(got.b - want.b)});
-            if (got.a != want.a || (want.a && (got.r != want.r || got.g != want.g ||
-                                               got.b != want.b)))
+            if (got.a != want.a ||
+                (want.a && (got.r != want.r || got.g != want.g || got.b != want.b)))
                 ++wrong;
         }
     SDL_FreeSurface(whole);
@@ -311,16 +318,14 @@ TEST_P(CutTest, HoldsTheWholeRastersPixels) {
                         << worstColour;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, CutTest, ::testing::ValuesIn(CutCases()),
-                         [](const auto& info) {
-                             return std::string(info.param.name) +
-                                    (info.param.scale < 3 ? "_2_3" : "_3_7");
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, CutTest, ::testing::ValuesIn(CutCases()), [](const auto& info) {
+    return std::string(info.param.name) + (info.param.scale < 3 ? "_2_3" : "_3_7");
+});
 
 // Zoomed far past what a whole raster could hold, the cut is still placed exactly.
 TEST_F(ImageSourceTest, ExtremeZoomCutsToWhatShows) {
-    std::string svg =
-        Svg("width='200' height='300'", "<rect x='40' y='150' width='100' height='0.5' fill='red'/>");
+    std::string svg = Svg("width='200' height='300'",
+                          "<rect x='40' y='150' width='100' height='0.5' fill='red'/>");
     auto image = ImageSource::Get(WriteFile("art/line.svg", svg), "art/line.svg");
     RasterKey key = image->KeyFor(1000.f);
     float s = image->ScaleOf(key);

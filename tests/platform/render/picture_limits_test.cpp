@@ -141,18 +141,18 @@ TEST_F(PictureLimitsTest, CheckingASceneReadsEveryPicturesHeader) {
         {"name": "A", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/huge.svg"}}]},
         {"name": "B", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/bomb.png"}}]},
         {"name": "C", "components": [{"component": "SpriteRenderer", "fields": {"sprite": "art/fine.svg"}}]}]})");
-    SceneLoadResult checked = engine_->CheckScene(scene);
-    EXPECT_FALSE(checked.ok);
-    ASSERT_EQ(checked.errors.size(), 2u) << ::testing::PrintToString(checked.errors);
-    EXPECT_THAT(checked.errors[0], ::testing::HasSubstr("object \"/A\""));
-    EXPECT_THAT(checked.errors[0],
+    platform::Result<> checked = engine_->CheckScene(scene);
+    EXPECT_FALSE(checked.ok());
+    ASSERT_EQ(checked.errors().size(), 2u) << ::testing::PrintToString(checked.errors());
+    EXPECT_THAT(checked.errors()[0], ::testing::HasSubstr("object \"/A\""));
+    EXPECT_THAT(checked.errors()[0],
                 ::testing::HasSubstr(
                     "picture \"art/huge.svg\" cannot be drawn: it is 12000 x 12000 pixels"));
-    EXPECT_THAT(checked.errors[1],
+    EXPECT_THAT(checked.errors()[1],
                 ::testing::HasSubstr(
                     "picture \"art/bomb.png\" cannot be drawn: it is 30000 x 30000 pixels"));
     // Loading to run does not open the pictures: they are refused when first drawn.
-    EXPECT_TRUE(engine_->LoadScene(scene).ok);
+    EXPECT_TRUE(engine_->LoadScene(scene).ok());
 }
 
 }  // namespace

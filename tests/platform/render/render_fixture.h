@@ -110,14 +110,14 @@ class RenderFixture : public ::testing::Test {
                                   "'/></svg>");
     }
 
-    SceneLoadResult LoadScene(const std::string& json) {
+    Result<> LoadScene(const std::string& json) {
         std::string path = WriteFile("scenes/test" + std::to_string(++scenes_) + ".json", json);
         return engine_->LoadScene(path);
     }
     ::testing::AssertionResult LoadSceneOk(const std::string& json) {
-        SceneLoadResult r = LoadScene(json);
-        if (r.ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << (r.errors.empty() ? "" : r.errors.front());
+        Result<> r = LoadScene(json);
+        if (r.ok()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << (r.errors().empty() ? "" : r.errors().front());
     }
 
     // A camera object of orthographic size `ortho` at (x, y); blue background.

@@ -169,14 +169,14 @@ class PhoneWindowTest : public WindowTest {
 TEST_F(PhoneWindowTest, TheScreenTakesTheWindowsShapeWithinTheRange) {
     struct Case {
         int windowW, windowH;
-        int screenW;         // at 1280 high
+        int screenW;  // at 1280 high
         bool barsAtSides, barsAboveBelow;
     } cases[] = {
-        {450, 800, 720, false, false},     // the configured shape
-        {540, 1170, 591, false, false},    // 9:19.5
-        {768, 1024, 960, false, false},    // 3:4
-        {1000, 1000, 960, true, false},    // wider than 3:4: bars at the sides
-        {400, 1200, 524, false, true},     // narrower than 9:22: bars above and below
+        {450, 800, 720, false, false},   // the configured shape
+        {540, 1170, 591, false, false},  // 9:19.5
+        {768, 1024, 960, false, false},  // 3:4
+        {1000, 1000, 960, true, false},  // wider than 3:4: bars at the sides
+        {400, 1200, 524, false, true},   // narrower than 9:22: bars above and below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));

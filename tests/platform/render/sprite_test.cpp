@@ -58,11 +58,11 @@ class SpriteFieldErrorTest : public SpriteTest, public ::testing::WithParamInter
 
 TEST_P(SpriteFieldErrorTest, SceneLoadFailsNamingTheProblem) {
     WriteFile("art/notes.txt", "hello");
-    SceneLoadResult r = LoadScene(OneSprite(GetParam().value));
-    EXPECT_FALSE(r.ok);
-    ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_NE(r.errors[0].find("field \"sprite\""), std::string::npos) << r.errors[0];
-    EXPECT_NE(r.errors[0].find(GetParam().error), std::string::npos) << r.errors[0];
+    platform::Result<> r = LoadScene(OneSprite(GetParam().value));
+    EXPECT_FALSE(r.ok());
+    ASSERT_EQ(r.errors().size(), 1u);
+    EXPECT_NE(r.errors()[0].find("field \"sprite\""), std::string::npos) << r.errors()[0];
+    EXPECT_NE(r.errors()[0].find(GetParam().error), std::string::npos) << r.errors()[0];
     EXPECT_TRUE(engine_->Roots().empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(MaterialTest, FieldsNamingOneFileShareOneMaterial) {
     uint64_t before = engine_->ChangeCount();
     SpritePtr other =
         Sprite::FromFile(WriteSquareSvg("art/night.svg", 10, "#000080"), "art/night.svg");
-    a->SetTexture("_FrontTex", other);
+    a->SetTexture(*engine_, "_FrontTex", other);
     EXPECT_EQ(b->GetTexture("_FrontTex"), other);
     EXPECT_GT(engine_->ChangeCount(), before);
 }
@@ -180,11 +180,11 @@ class MaterialErrorTest : public MaterialTest, public ::testing::WithParamInterf
 
 TEST_P(MaterialErrorTest, SceneLoadFailsNamingTheFile) {
     if (GetParam().file) WriteFile("materials/bad.json", GetParam().file);
-    SceneLoadResult r = LoadScene(TwoCameras("materials/bad.json"));
-    EXPECT_FALSE(r.ok);
-    ASSERT_FALSE(r.errors.empty());
-    EXPECT_NE(r.errors[0].find("materials/bad.json"), std::string::npos) << r.errors[0];
-    EXPECT_NE(r.errors[0].find(GetParam().error), std::string::npos) << r.errors[0];
+    platform::Result<> r = LoadScene(TwoCameras("materials/bad.json"));
+    EXPECT_FALSE(r.ok());
+    ASSERT_FALSE(r.errors().empty());
+    EXPECT_NE(r.errors()[0].find("materials/bad.json"), std::string::npos) << r.errors()[0];
+    EXPECT_NE(r.errors()[0].find(GetParam().error), std::string::npos) << r.errors()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,15 +28,25 @@ TEST(WorkerPoolTest, WithoutThreadsJobsRunInSlicesOrWhenWaitedFor) {
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
     pool.Wait(urgent);  // already done: returns at once
     EXPECT_EQ(pool.Queued(), 0u);
+    EXPECT_EQ(pool.RanOnThreads(), 0) << "jobs run by the caller are not the threads'";
 }
 
 TEST(WorkerPoolTest, ThreadsRunEveryJobOnceAndWaitingSeesItDone) {
     WorkerPool pool(3);
-    std::atomic<int> ran{0};
+    std::atomic<int> ran{0}, elsewhere{0};
+    const auto here = std::this_thread::get_id();
     std::vector<WorkerPool::TaskPtr> tasks;
-    for (int i = 0; i < 200; ++i) tasks.push_back(pool.Post([&] { ran.fetch_add(1); }, i % 2));
+    for (int i = 0; i < 200; ++i)
+        tasks.push_back(pool.Post(
+            [&] {
+                ran.fetch_add(1);
+                if (std::this_thread::get_id() != here) elsewhere.fetch_add(1);
+            },
+            i % 2));
     for (auto& t : tasks) pool.Wait(t);
     EXPECT_EQ(ran.load(), 200);
+    // What the page reads to tell that its workers made rasters: only what they ran.
+    EXPECT_EQ(pool.RanOnThreads(), elsewhere.load());
     for (auto& t : tasks) EXPECT_TRUE(t->finished.load());
     pool.SetThreads(0);  // stopping with nothing queued leaves nothing behind
     EXPECT_EQ(pool.Threads(), 0);

@@ -35,7 +35,9 @@ struct SceneFileTest : ::testing::Test {
 };
 
 struct TextAsset {
-    static std::shared_ptr<TextAsset> LoadAsset(const std::string&, std::string&) { return std::make_shared<TextAsset>(); }
+    static std::shared_ptr<TextAsset> LoadAsset(const std::string&, std::string&) {
+        return std::make_shared<TextAsset>();
+    }
 };
 class AssetUser : public Component {
     PLATFORM_COMPONENT(AssetUser, Component)
@@ -63,7 +65,7 @@ TEST_F(SceneFileTest, LoadsObjectsTemplatesFieldsAndReferences) {
       ],
       "templates": [{"name": "Tpl", "components": [{"component": "Probe"}]}]
     })"));
-    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "" : r.errors()[0]);
     SceneObject* root = e.FindByPath("/Root");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->LocalPosition(), (Vec3{1, 2, 0}));
@@ -94,7 +96,8 @@ TEST_F(SceneFileTest, LoadsObjectsTemplatesFieldsAndReferences) {
     EXPECT_EQ(a->art.Path(), "art/hat.svg");
     EXPECT_NE(a->art.Get(), nullptr);
     EXPECT_EQ(e.Templates().size(), 1u);
-    EXPECT_EQ(kid->GetComponent<Probe>()->WasCreated(), false) << "switched off at load: not created yet";
+    EXPECT_EQ(kid->GetComponent<Probe>()->WasCreated(), false)
+        << "switched off at load: not created yet";
 }
 
 // Each broken file gives its own error lines, naming the file, the object path and the field.
@@ -107,7 +110,8 @@ TEST_F(SceneFileTest, EveryProblemIsReportedAndNothingLoads) {
     const Case cases[] = {
         {"{ not json", {"not valid JSON", "line 1"}},
         {"[]", {"a scene file holds a JSON object"}},
-        {R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})", {"object \"/A\": unknown component kind \"Nope\""}},
+        {R"({"objects": [{"name": "A", "components": [{"component": "Nope"}]}]})",
+         {"object \"/A\": unknown component kind \"Nope\""}},
         {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"nope": 1}}]}]})",
          {"object \"/A\": component Holder: unknown field \"nope\""}},
         {R"({"objects": [{"name": "A", "components": [{"component": "Holder", "fields": {"count": "x", "label": 3}}]}]})",
@@ -131,35 +135,38 @@ TEST_F(SceneFileTest, EveryProblemIsReportedAndNothingLoads) {
          {"climbs out of the content folder"}},
         {R"({"objects": [{"name": "A", "colour": 1, "components": [{"component": "Probe", "enabld": true}]}]})",
          {"object \"/A\": unknown key \"colour\"", "component Probe: unknown key \"enabld\""}},
-        {R"({"objects": [{"components": []}], "extra": 1})", {"unknown top-level key \"extra\"", "needs a \"name\""}},
+        {R"({"objects": [{"components": []}], "extra": 1})",
+         {"unknown top-level key \"extra\"", "needs a \"name\""}},
     };
     for (const Case& c : cases) {
         Engine e(Config());
         std::string path = Write(c.text);
         auto r = e.LoadScene(path);
-        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_FALSE(r.ok()) << c.text;
         EXPECT_TRUE(e.Roots().empty()) << c.text;
         std::string all;
-        for (auto& line : r.errors) {
+        for (auto& line : r.errors()) {
             EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << "names the file: " << line;
             all += line + "\n";
         }
-        for (const char* want : c.expected) EXPECT_NE(all.find(want), std::string::npos) << "want: " << want << "\ngot:\n" << all;
+        for (const char* want : c.expected)
+            EXPECT_NE(all.find(want), std::string::npos) << "want: " << want << "\ngot:\n" << all;
     }
 }
 
 TEST_F(SceneFileTest, CheckReportsWithoutCreatingAnything) {
     Engine e(Config());
     Journal().clear();
-    auto r = e.CheckScene(Write(R"({"objects": [{"name": "A", "components": [{"component": "Probe"}]}]})"));
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.errors.empty());
+    auto r = e.CheckScene(
+        Write(R"({"objects": [{"name": "A", "components": [{"component": "Probe"}]}]})"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.errors().empty());
     EXPECT_TRUE(e.Roots().empty());
     EXPECT_TRUE(Journal().empty());
     auto missing = e.CheckScene((dir / "nowhere.json").string());
-    EXPECT_FALSE(missing.ok);
-    ASSERT_EQ(missing.errors.size(), 1u);
-    EXPECT_NE(missing.errors[0].find("cannot read the scene file"), std::string::npos);
+    EXPECT_FALSE(missing.ok());
+    ASSERT_EQ(missing.errors().size(), 1u);
+    EXPECT_NE(missing.errors()[0].find("cannot read the scene file"), std::string::npos);
 }
 
 namespace {
@@ -193,12 +200,12 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
                 R"({"objects": [{"name": "A", "components": [{"component": "AssetUser", "fields": {"art": ")") +
             c.art + R"("}}]}]})"));
         if (c.error.empty()) {
-            EXPECT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+            EXPECT_TRUE(r.ok()) << ::testing::PrintToString(r.errors());
             continue;
         }
-        ASSERT_FALSE(r.ok);
-        ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_NE(r.errors[0].find(c.error), std::string::npos) << r.errors[0];
+        ASSERT_FALSE(r.ok());
+        ASSERT_EQ(r.errors().size(), 1u);
+        EXPECT_NE(r.errors()[0].find(c.error), std::string::npos) << r.errors()[0];
     }
 }
 

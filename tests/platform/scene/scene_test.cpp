@@ -113,7 +113,8 @@ TEST_F(SceneTest, LifecycleFollowsActivationAndEnabling) {
     EXPECT_FALSE(kid->ActiveInHierarchy());
     EXPECT_TRUE(kid->ActiveSelf());
     e.Step();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"k:disable"})) << "no per-frame step while switched off";
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"k:disable"}))
+        << "no per-frame step while switched off";
     Journal().clear();
     root->SetActive(true);
     p->SetEnabled(false);
@@ -126,7 +127,8 @@ TEST_F(SceneTest, LifecycleFollowsActivationAndEnabling) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"late:create", "late:enable"}));
     Journal().clear();
     e.Step();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"late:start", "k:update", "late:update", "k:late", "late:late"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"late:start", "k:update", "late:update",
+                                                   "k:late", "late:late"}));
 }
 
 TEST_F(SceneTest, DestroyedObjectReadsAsNoneAtOnceAndIsFreedAtFrameEnd) {
@@ -156,13 +158,25 @@ TEST_F(SceneTest, DestroyedObjectReadsAsNoneAtOnceAndIsFreedAtFrameEnd) {
     EXPECT_EQ(Probe::alive, aliveBefore - 1);
 }
 
+TEST(RefDeathTest, FollowingADestroyedOrUnsetTargetStopsWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine e;
+    SceneObject* o = e.CreateObject("Gone");
+    Ref<SceneObject> gone(o), unset;
+    e.Destroy(o);
+    const char* why = "a reference to a destroyed or unset object was followed";
+    EXPECT_DEATH((void)(*gone).Name(), why);
+    EXPECT_DEATH((void)gone->Name(), why);
+    EXPECT_DEATH((void)(*unset).Name(), why);
+}
+
 namespace {
 // Destroys its own object in the middle of its step and keeps using itself.
 class SelfDestroyer : public Component {
     PLATFORM_COMPONENT(SelfDestroyer, Component)
     std::string after;
 
-protected:
+  protected:
     void OnUpdate() override {
         GetEngine().Destroy(&Object());
         after = Object().Name() + " still readable";
@@ -199,7 +213,8 @@ TEST_F(SceneTest, LookupsByKindNameAndTree) {
     c->SetActive(false);
     pb->SetEnabled(false);
 
-    EXPECT_EQ(e.FindComponents<Probe>(), (std::vector<Probe*>{pa})) << "disabled and switched-off ones are skipped";
+    EXPECT_EQ(e.FindComponents<Probe>(), (std::vector<Probe*>{pa}))
+        << "disabled and switched-off ones are skipped";
     EXPECT_EQ(e.FindObject("D"), nullptr);
     EXPECT_EQ(e.FindObject("B"), b);
     EXPECT_EQ(e.FindByPath("/A/C/D"), d);
@@ -258,7 +273,9 @@ TEST_F(SceneTest, ObjectsKeptAcrossLoadsSurviveASceneChange) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string file = std::string(dir) + "/next.json";
     FILE* f = fopen(file.c_str(), "w");
-    fputs(R"({"objects": [{"name": "Fresh", "components": [{"component": "Probe", "fields": {"tag": "fresh"}}]}]})", f);
+    fputs(
+        R"({"objects": [{"name": "Fresh", "components": [{"component": "Probe", "fields": {"tag": "fresh"}}]}]})",
+        f);
     fclose(f);
 
     Engine e(Config());
@@ -306,7 +323,8 @@ TEST_F(SceneTest, QuitFinishesTheFrameNotifiesEveryComponentAndFlushes) {
         e.Quit();
         e.Step();
         EXPECT_TRUE(e.Finished());
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"on:update", "on:late", "on:quit", "off:quit"}))
+        EXPECT_EQ(Journal(),
+                  (std::vector<std::string>{"on:update", "on:late", "on:quit", "off:quit"}))
             << "a created component hears it even while switched off";
         e.Step();  // a finished engine runs no further frame
         EXPECT_EQ(Journal().size(), 4u);
@@ -322,7 +340,7 @@ namespace {
 class Escaper : public Component {
     PLATFORM_COMPONENT(Escaper, Component)
 
-protected:
+  protected:
     void OnCreate() override { GetEngine().KeepAcrossLoads(&Object()); }
 };
 }  // namespace
@@ -336,17 +354,4 @@ TEST_F(SceneTest, AChildThatMovesAwayDuringCreationDoesNotSkipItsSiblings) {
     parent->SetActive(true);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"second:create", "second:enable"}));
     EXPECT_EQ(e.Roots().size(), 2u);
-}
-
-TEST(EngineCurrent, FollowsTheNewestLiveEngineWhateverTheOrderOfDestruction) {
-    auto first = std::make_unique<Engine>();
-    auto second = std::make_unique<Engine>();
-    EXPECT_EQ(Engine::Current(), second.get());
-    first.reset();
-    EXPECT_EQ(Engine::Current(), second.get());
-    auto third = std::make_unique<Engine>();
-    second.reset();
-    EXPECT_EQ(Engine::Current(), third.get());
-    third.reset();
-    EXPECT_EQ(Engine::Current(), nullptr);
 }

@@ -89,6 +89,12 @@ TEST_F(PathsTest, WriteAndReadKeepEveryByte) {
     ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
     EXPECT_EQ(back, first);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // What is read is kept at its size: pictures hold their text for as long as they live.
+    const std::string page(3000, 'x');
+    ASSERT_TRUE(platform::WriteFileAtomically(path, page, &error)) << error;
+    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
+    EXPECT_EQ(back, page);
+    EXPECT_LT(back.capacity(), 2 * page.size());
 
     // A name with no folder part is written in the working folder.
     const auto cwd = fs::current_path();

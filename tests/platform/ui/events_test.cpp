@@ -270,11 +270,11 @@ TEST_P(UiBindingErrors, NameWhatIsWrong) {
     std::string button = Box("A", {0, 0, 10, 10},
                              R"({"component": "UiButton", "fields": {"onPress": [)" +
                                  std::string(GetParam().binding) + "]}}");
-    SceneLoadResult r = LoadScene(Scene(button));
-    ASSERT_FALSE(r.ok);
-    ASSERT_FALSE(r.errors.empty());
-    EXPECT_NE(r.errors.front().find(GetParam().error), std::string::npos) << r.errors.front();
-    EXPECT_NE(r.errors.front().find("onPress"), std::string::npos) << r.errors.front();
+    platform::Result<> r = LoadScene(Scene(button));
+    ASSERT_FALSE(r.ok());
+    ASSERT_FALSE(r.errors().empty());
+    EXPECT_NE(r.errors().front().find(GetParam().error), std::string::npos) << r.errors().front();
+    EXPECT_NE(r.errors().front().find("onPress"), std::string::npos) << r.errors().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(

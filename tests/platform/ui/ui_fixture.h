@@ -126,15 +126,15 @@ class UiFixture : public ::testing::Test {
         return full.string();
     }
 
-    SceneLoadResult LoadScene(const std::string& json) {
+    Result<> LoadScene(const std::string& json) {
         return engine_->LoadScene(
             WriteFile("scenes/s" + std::to_string(++scenes_) + ".json", json));
     }
     ::testing::AssertionResult Load(const std::string& json) {
-        SceneLoadResult r = LoadScene(json);
-        if (r.ok) return ::testing::AssertionSuccess();
+        Result<> r = LoadScene(json);
+        if (r.ok()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << (r.errors.empty() ? "not loaded" : r.errors.front());
+               << (r.errors().empty() ? "not loaded" : r.errors().front());
     }
 
     void Steps(int n = 1) {

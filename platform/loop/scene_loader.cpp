@@ -1,0 +1,398 @@
+// Scene files: JSON with a tree of live objects and a list of stored templates. Loading is
+// two passes (build every object, then set fields, so references may point anywhere in the
+// file); any problem discards the whole file, and every problem is reported. The loader is the
+// engine's own: it builds detached trees of objects and hands them to the engine at commit.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/loop/engine.h"
+#include "platform/reflect/field_table.h"
+#include "platform/storage/paths.h"
+
+namespace platform {
+
+class Engine::SceneLoader : public LoadContext {
+  public:
+    SceneLoader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+
+    bool Parse() {
+        std::string text, readError;
+        if (!ReadWholeFile(file_, text, &readError))
+            return Fail(file_ + ": cannot read the scene file: " + readError);
+        std::string parseError;
+        if (!doc_.Parse(std::move(text), parseError))
+            return Fail(file_ + ": not valid JSON: " + parseError);
+        JsonValue doc = doc_.Root();
+        if (!doc.IsObject())
+            return Fail(file_ +
+                        ": a scene file holds a JSON object with \"objects\" and \"templates\"");
+        for (JsonValue value : doc)
+            if (value.Key() != "objects" && value.Key() != "templates")
+                Error(file_ + ": unknown top-level key \"" + std::string(value.Key()) +
+                      "\" (expected \"objects\" and \"templates\")");
+        BuildList(doc, "objects", SceneRole::Live, roots_);
+        BuildList(doc, "templates", SceneRole::Template, templates_);
+        if (!errors_.empty()) return false;
+        for (auto& p : pendingFields_) SetFields(p);
+        return errors_.empty();
+    }
+
+    // Moves what was built into the engine and runs the creation steps.
+    void Commit(bool runCreation = true) {
+        std::vector<SceneObject*> added;
+        for (auto& r : roots_) {
+            added.push_back(r.get());
+            engine_.roots_.push_back(std::move(r));
+        }
+        for (auto& t : templates_) engine_.templates_.push_back(std::move(t));
+        engine_.MarkChanged();
+        if (!runCreation) return;
+        for (SceneObject* o : added)
+            if (!o->destroyed_ && o->ActiveInHierarchy()) engine_.Activate(o);
+    }
+
+    std::vector<std::string>& Errors() { return errors_; }
+
+    // --- LoadContext ---
+    SceneObject* ResolveObject(const std::string& path, std::string& error) override {
+        SceneObject* o = nullptr;
+        if (path.starts_with("template:/"))
+            o = Walk(templates_, path.substr(9));
+        else if (path.starts_with("/"))
+            o = Walk(roots_, path);
+        else
+            return error =
+                       "an object path starts with \"/\" or \"template:/\", got \"" + path + "\"",
+                   nullptr;
+        if (!o) o = engine_.FindByPath(path);  // objects kept from an earlier scene
+        if (!o) error = "no object at path \"" + path + "\"";
+        return o;
+    }
+
+    Component* ResolveComponent(const JsonValue& value, const TypeInfo& kind,
+                                std::string& error) override {
+        std::string path;
+        const TypeInfo* wanted = &kind;
+        if (value.IsString()) {
+            path = value.AsString();
+        } else if (value.IsObject() && value.Find("object").IsString()) {
+            path = value.Find("object").AsString();
+            if (JsonValue component = value.Find("component")) {
+                if (!component.IsString())
+                    return error = "\"component\" must be a kind name", nullptr;
+                std::string name(component.AsString());
+                wanted = TypeRegistry::Find(name);
+                if (!wanted) return error = "unknown component kind \"" + name + "\"", nullptr;
+                if (!wanted->IsA(kind))
+                    return error = wanted->name + " is not a " + kind.name, nullptr;
+            }
+        } else {
+            return error =
+                       "expected a component reference (an object path, or {\"object\": path, "
+                       "\"component\": kind}), got " +
+                       JsonShort(value),
+                   nullptr;
+        }
+        SceneObject* o = ResolveObject(path, error);
+        if (!o) return nullptr;
+        Component* c = o->GetComponent(*wanted);
+        if (!c) error = "no " + wanted->name + " on \"" + path + "\"";
+        return c;
+    }
+
+    // Many objects share a file: each path is checked once per load.
+    bool ResolveAsset(const std::string& path, std::string& fullPath, std::string& error) override {
+        if (auto it = checkedAssets_.find(path); it != checkedAssets_.end()) {
+            fullPath = it->second;
+            return true;
+        }
+        if (!CheckAsset(path, fullPath, error)) return false;
+        checkedAssets_.emplace(path, fullPath);
+        return true;
+    }
+
+    bool InspectingAssets() const override { return inspectAssets_; }
+    void InspectAssets() { inspectAssets_ = true; }
+
+  private:
+    bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) {
+        namespace fs = std::filesystem;
+        if (path.empty()) return error = "an asset path is empty", false;
+        // A NUL would cut the name short where the file is opened; a line break would split the
+        // log.
+        for (char c : path)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return error = "asset path " + JsonQuote(path) + " holds a control character",
+                       false;
+        fs::path p(path);
+        if (p.is_absolute())
+            return error = "asset path \"" + path + "\" must be relative to the content folder",
+                   false;
+        for (auto& part : p)
+            if (part == "..")
+                return error = "asset path \"" + path + "\" climbs out of the content folder",
+                       false;
+        fs::path full = fs::path(engine_.Config().contentDir) / p;
+        std::error_code ec;
+        if (!fs::is_regular_file(full, ec))
+            return error =
+                       "asset file \"" + path + "\" is missing (looked in " + full.string() + ")",
+                   false;
+        // The name stays inside; a link may still lead out (to /etc/passwd, /proc/self/mem).
+        // A plain file is inside when its folder is, so only links and each folder once (a
+        // catalogue names thousands of files in a few folders) are resolved.
+        struct stat st;
+        const bool link = ::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        fs::path resolved = link ? fs::canonical(full, ec) : full.parent_path();
+        if (!link) {
+            auto [it, fresh] = resolvedFolders_.try_emplace(resolved.string());
+            if (fresh) it->second = fs::canonical(resolved, ec);
+            resolved = it->second;
+        }
+        if (contentRoot_.empty()) contentRoot_ = fs::canonical(engine_.Config().contentDir, ec);
+        if (ec || contentRoot_.empty() || resolved.empty())
+            return error = "asset file \"" + path + "\" cannot be resolved: " + ec.message(), false;
+        auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(),
+                                           resolved.begin(), resolved.end());
+        if (rootEnd != contentRoot_.end())
+            return error = "asset path \"" + path + "\" leads out of the content folder (to " +
+                           (link ? resolved : resolved / full.filename()).string() + ")",
+                   false;
+        fullPath = full.string();
+        return true;
+    }
+
+    static std::string JsonQuote(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7f) {
+                char b[8];
+                std::snprintf(b, sizeof b, "\\u%04x", u);
+                out += b;
+            } else {
+                out += c;
+            }
+        }
+        return out + "\"";
+    }
+
+    bool inspectAssets_ = false;
+    std::filesystem::path contentRoot_;
+    std::unordered_map<std::string, std::filesystem::path> resolvedFolders_;
+
+    struct PendingFields {
+        Component* component;
+        JsonValue fields;
+    };
+
+    bool Fail(std::string message) {
+        errors_.push_back(std::move(message));
+        return false;
+    }
+    void Error(std::string message) { errors_.push_back(std::move(message)); }
+
+    // Finds a path in the objects being built. Each list of siblings gets a name index on first
+    // use, so a file with thousands of references stays linear; the first of equal names wins.
+    SceneObject* Walk(std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {
+        SceneObject* found = nullptr;
+        auto* current = &list;
+        while (!path.empty()) {
+            path.remove_prefix(1);
+            size_t end = path.find('/');
+            std::string_view name = path.substr(0, end);
+            auto& index = nameIndex_[current];
+            if (index.empty())
+                for (auto& o : *current) index.emplace(o->name_, o.get());
+            auto it = index.find(name);
+            if (it == index.end()) return nullptr;
+            found = it->second;
+            current = &found->children_;
+            path = end == std::string_view::npos ? std::string_view() : path.substr(end);
+        }
+        return found;
+    }
+
+    void BuildList(JsonValue doc, const char* key, SceneRole role,
+                   std::vector<std::unique_ptr<SceneObject>>& out) {
+        JsonValue list = doc.Find(key);
+        if (!list) return;
+        if (!list.IsArray()) return Error(file_ + ": \"" + key + "\" must be a list of objects");
+        for (JsonValue j : list)
+            if (auto o = BuildObject(j, role, nullptr, true)) out.push_back(std::move(o));
+    }
+
+    // Paths for messages come from the parent chain, which is in place while an object is
+    // built; nothing is spent on them while all is well.
+    std::unique_ptr<SceneObject> BuildObject(JsonValue j, SceneRole role, SceneObject* parent,
+                                             bool isRoot) {
+        JsonValue nameValue = j.Find("name");
+        if (!nameValue.IsString()) {
+            std::string under = parent                        ? parent->Path()
+                                : role == SceneRole::Template ? "template:/"
+                                                              : "/";
+            Error(file_ + ": an object under \"" + under + "\" needs a \"name\" text");
+            return nullptr;
+        }
+        std::string_view name = nameValue.AsString();
+        auto obj = std::unique_ptr<SceneObject>(new SceneObject(engine_, std::string(name), role));
+        obj->parent_ = parent;
+        auto where = [&] { return file_ + ": object \"" + obj->Path() + "\": "; };
+        if (name.find('/') != std::string::npos) Error(where() + "a name cannot contain \"/\"");
+        std::string e;
+        for (JsonValue value : j) {
+            std::string_view key = value.Key();
+            if (key == "name") continue;
+            if (key == "active") {
+                if (value.IsBool())
+                    obj->activeSelf_ = value.AsBool();
+                else
+                    Error(where() + "\"active\" must be true or false");
+            } else if (key == "position") {
+                if (!LoadFloats(&obj->position_.x, 3, value, e))
+                    Error(where() + "\"position\": " + e);
+            } else if (key == "rotation") {
+                if (value.IsNumber())
+                    obj->rotation_ = static_cast<float>(value.AsDouble());
+                else
+                    Error(where() + "\"rotation\" must be a number of degrees");
+            } else if (key == "scale") {
+                float s = static_cast<float>(value.AsDouble());
+                if (value.IsNumber())
+                    obj->scale_ = {s, s, 1};
+                else if (!LoadFloats(&obj->scale_.x, 3, value, e))
+                    Error(where() + "\"scale\": " + e);
+            } else if (key == "keepAcrossLoads") {
+                if (!value.IsBool())
+                    Error(where() + "\"keepAcrossLoads\" must be true or false");
+                else if (!isRoot || role != SceneRole::Live)
+                    Error(where() + "only a live root object can be kept across loads");
+                else
+                    obj->keepAcrossLoads_ = value.AsBool();
+            } else if (key == "components") {
+                if (!value.IsArray()) {
+                    Error(where() + "\"components\" must be a list");
+                    continue;
+                }
+                for (JsonValue cj : value) BuildComponent(cj, *obj);
+            } else if (key == "children") {
+                if (!value.IsArray()) {
+                    Error(where() + "\"children\" must be a list");
+                    continue;
+                }
+                for (JsonValue child : value)
+                    if (auto c = BuildObject(child, role, obj.get(), false))
+                        obj->children_.push_back(std::move(c));
+            } else {
+                Error(where() + "unknown key \"" + std::string(key) + "\"");
+            }
+        }
+        return obj;
+    }
+
+    // The start of a message about a component: file, object path and kind.
+    std::string ComponentWhere(const SceneObject& obj, const std::string* kind) const {
+        std::string where = file_ + ": object \"" + obj.Path() + "\": ";
+        if (kind) where += "component " + *kind + ": ";
+        return where;
+    }
+
+    void BuildComponent(JsonValue cj, SceneObject& obj) {
+        JsonValue kindValue = cj.Find("component");
+        if (!kindValue.IsString())
+            return Error(ComponentWhere(obj, nullptr) +
+                         "a component entry needs a \"component\" kind name");
+        std::string kind(kindValue.AsString());
+        const TypeInfo* type = TypeRegistry::Find(kind);
+        if (!type)
+            return Error(ComponentWhere(obj, nullptr) + "unknown component kind \"" + kind + "\"");
+        if (!type->factory)
+            return Error(ComponentWhere(obj, nullptr) + "component kind \"" + kind +
+                         "\" is abstract and cannot be placed");
+        auto c = type->factory();
+        c->object_ = &obj;
+        for (JsonValue value : cj) {
+            std::string_view key = value.Key();
+            if (key == "component") continue;
+            if (key == "enabled") {
+                if (value.IsBool())
+                    c->enabled_ = value.AsBool();
+                else
+                    Error(ComponentWhere(obj, &type->name) + "\"enabled\" must be true or false");
+            } else if (key == "fields") {
+                if (!value.IsObject())
+                    Error(ComponentWhere(obj, &type->name) +
+                          "\"fields\" must be an object of field names and values");
+                else
+                    pendingFields_.push_back({c.get(), value});
+            } else {
+                Error(ComponentWhere(obj, &type->name) + "unknown key \"" + std::string(key) +
+                      "\" (expected \"component\", \"enabled\" and \"fields\")");
+            }
+        }
+        obj.components_.push_back(std::move(c));
+    }
+
+    void SetFields(const PendingFields& p) {
+        const TypeInfo& type = p.component->Type();
+        std::string e;
+        for (JsonValue value : p.fields) {
+            std::string_view name = value.Key();
+            const FieldInfo* f = type.FindField(name);
+            if (!f || f->notSerialized) {
+                Error(ComponentWhere(p.component->Object(), &type.name) + "unknown field \"" +
+                      std::string(name) + "\"");
+                continue;
+            }
+            if (!f->access->Load(*p.component, value, *this, e))
+                Error(ComponentWhere(p.component->Object(), &type.name) + "field \"" +
+                      std::string(name) + "\": " + e);
+        }
+    }
+
+    Engine& engine_;
+    std::string file_;
+    JsonDoc doc_;  // the values that pendingFields_ points at live here
+    std::unordered_map<std::string, std::string> checkedAssets_;
+    std::vector<std::string> errors_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::vector<PendingFields> pendingFields_;
+    std::unordered_map<const void*, std::unordered_map<std::string_view, SceneObject*>> nameIndex_;
+};
+
+Result<> Engine::LoadScene(const std::string& path, bool runCreation) {
+    SceneLoader loader(*this, path);
+    if (!loader.Parse()) return Fail(std::move(loader.Errors()));
+    loader.Commit(runCreation);
+    return {};
+}
+
+Result<> Engine::CheckScene(const std::string& path) {
+    SceneLoader loader(*this, path);
+    loader.InspectAssets();
+    if (!loader.Parse()) return Fail(std::move(loader.Errors()));
+    return {};
+}
+
+void Engine::SwapScene(const std::string& path) {
+    SceneLoader loader(*this, path);
+    if (!loader.Parse()) {
+        for (auto& e : loader.Errors()) Log::Error("[scene] " + e);
+        Log::Error("[scene] " + path + " was not loaded; the current scene stays");
+        return;
+    }
+    for (auto& r : roots_)
+        if (!r->destroyed_ && !r->keepAcrossLoads_) Destroy(r.get());
+    for (auto& t : templates_)
+        if (!t->destroyed_) Destroy(t.get());
+    FreeDestroyed();
+    loader.Commit();
+}
+
+}  // namespace platform

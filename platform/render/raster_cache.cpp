@@ -1,0 +1,200 @@
+// Which raster a draw gets, and which rasters are kept: finished jobs collected, the sharp
+// raster or the best stand-in picked, and one byte budget for them all, the least recently
+// drawn going first.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/render/image_source.h"
+#include "platform/render/raster_internal.h"
+#include "platform/render/worker_pool.h"
+
+namespace platform {
+
+using namespace raster_internal;
+
+void ImageSource::Keep(std::shared_ptr<const Raster> r) {
+    // A raster for a region that another one now covers is of no more use.
+    std::erase_if(rasters_, [&](const Slot& s) { return r->key.Covers(s.raster->key); });
+    rasters_.push_back({std::move(r), gDrawPass});
+}
+
+void ImageSource::Collect() {
+    for (size_t i = 0; i < jobs_.size();) {
+        auto& job = jobs_[i];
+        if (!job->done.load(std::memory_order_acquire)) {
+            ++i;
+            continue;
+        }
+        std::shared_ptr<Job> finished = std::move(job);
+        jobs_.erase(jobs_.begin() + static_cast<long>(i));
+        if (!finished->result) {
+            // The whole document decoded before; a cut of it that does not is rasterized whole.
+            if (!finished->whole && !failed_) {
+                Log::Warning("[render] " + displayPath_ + ": cannot rasterize a part of it (" +
+                             finished->error + "); rasterizing it whole");
+                frame_.reset();
+                continue;
+            }
+            Fail(finished->error);
+            return;
+        }
+        if (!opaque_ && finished->whole) {
+            const Raster& r = *finished->result;
+            opaque_ = r.Empty() ? Rect{}
+                                : Rect{r.trimX / r.scale, r.trimY / r.scale, r.width / r.scale,
+                                       r.height / r.scale};
+        }
+        Keep(std::move(finished->result));
+    }
+}
+
+RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
+    RasterPick pick;
+    if (!Prepare()) return pick;
+    Collect();
+    auto find = [&]() -> Slot* {
+        for (auto& slot : rasters_)
+            if (slot.raster->key.Covers(key)) return &slot;
+        return nullptr;
+    };
+    Slot* sharp = !vector_ && !rasters_.empty() ? &rasters_.front() : find();
+    if (!sharp && vector_ && need != Need::Look && !failed_) {
+        auto job = StartJob(key, need != Need::Ahead);
+        if (need == Need::Now) {
+            WorkerPool::Shared().Wait(job->task);
+            Collect();
+            if (failed_) return pick;
+            sharp = find();
+            // A cut that failed is made again whole.
+            if (!sharp && !frame_) {
+                RasterKey whole = key;
+                whole.x0 = whole.y0 = 0;
+                whole.x1 = FullSide(natural_.x, ScaleOf(key));
+                whole.y1 = FullSide(natural_.y, ScaleOf(key));
+                auto again = StartJob(whole, true);
+                WorkerPool::Shared().Wait(again->task);
+                Collect();
+                sharp = find();
+            }
+        }
+    }
+    if (sharp) {
+        sharp->lastUse = gDrawPass;
+        pick.raster = sharp->raster;
+        pick.sharp = true;
+        return pick;
+    }
+    // A stand-in: the raster nearest in scale among those that show the most of the region.
+    float want = ScaleOf(key);
+    Slot* best = nullptr;
+    double bestCover = -1, bestRatio = 0;
+    for (auto& slot : rasters_) {
+        const Raster& r = *slot.raster;
+        float k = want / r.scale;  // this raster's pixels to the key's
+        double ax0 = std::max<double>(key.x0, r.key.x0 * k),
+               ay0 = std::max<double>(key.y0, r.key.y0 * k);
+        double ax1 = std::min<double>(key.x1, r.key.x1 * k),
+               ay1 = std::min<double>(key.y1, r.key.y1 * k);
+        double cover = std::max(0.0, ax1 - ax0) * std::max(0.0, ay1 - ay0);
+        double ratio = std::fabs(std::log(double(r.scale) / want));
+        if (!best || cover > bestCover * 1.01 || (cover >= bestCover * 0.99 && ratio < bestRatio))
+            best = &slot, bestCover = cover, bestRatio = ratio;
+    }
+    if (best) {
+        best->lastUse = gDrawPass;
+        pick.raster = best->raster;
+    }
+    return pick;
+}
+
+void ImageSource::MakeStandIn(const RasterKey& key) {
+    if (!Prepare() || !vector_ || !rasters_.empty()) return;
+    // A quarter of the scale at most, and a few hundred pixels a side: it costs a fraction of
+    // the sharp raster and shows for a frame or two.
+    constexpr float kStandInSide = 256;
+    float longest = std::max(natural_.x, natural_.y);
+    float scale = std::min(ScaleOf(key) / 4, kStandInSide / longest);
+    RasterKey small = KeyFor(scale);
+    if (failed_ || small.Covers(key)) return;
+    auto job = StartJob(small, true);
+    WorkerPool::Shared().Wait(job->task);
+    Collect();
+}
+
+std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
+    // A whole raster is held to the side limit; drawing at a larger zoom cuts it instead.
+    if (Prepare() && vector_)
+        scale = std::min(scale, kMaxRasterSide / std::max(natural_.x, natural_.y));
+    RasterKey key = KeyFor(scale);
+    if (failed_) return nullptr;
+    return Pick(key, Need::Now).raster;
+}
+
+std::vector<std::shared_ptr<const Raster>> ImageSource::Rasters() const {
+    std::vector<std::shared_ptr<const Raster>> out;
+    for (auto& slot : rasters_) out.push_back(slot.raster);
+    return out;
+}
+
+void ImageSource::BeginDrawPass() {
+    ++gDrawPass;
+}
+
+void ImageSource::EndDrawPass() {
+    EnforceBudget();
+}
+
+void ImageSource::SetBudget(size_t bytes) {
+    gBudget = bytes;
+    EnforceBudget();
+}
+
+size_t ImageSource::Budget() {
+    return gBudget;
+}
+
+uint64_t ImageSource::FinishedJobs() {
+    return gFinishedJobs.load(std::memory_order_relaxed);
+}
+
+bool ImageSource::AnyBusy() {
+    for (ImageSource* image : LiveSources())
+        if (!image->jobs_.empty()) return true;
+    return false;
+}
+
+size_t ImageSource::KeptBytes() {
+    size_t total = 0;
+    for (ImageSource* image : LiveSources())
+        for (auto& slot : image->rasters_)
+            total += slot.raster->Bytes() * (slot.raster->textured ? 2 : 1);
+    return total;
+}
+
+void ImageSource::EnforceBudget() {
+    size_t total = KeptBytes();
+    if (total <= gBudget) return;
+    struct Candidate {
+        ImageSource* image;
+        const Raster* raster;
+        uint64_t lastUse;
+    };
+    std::vector<Candidate> candidates;
+    for (ImageSource* image : LiveSources()) {
+        if (!image->vector_) continue;  // a bitmap cannot be made again cheaply
+        for (auto& slot : image->rasters_)
+            if (slot.lastUse != gDrawPass)
+                candidates.push_back({image, slot.raster.get(), slot.lastUse});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
+    for (const Candidate& c : candidates) {
+        if (total <= gBudget) break;
+        total -= c.raster->Bytes() * (c.raster->textured ? 2 : 1);
+        std::erase_if(c.image->rasters_, [&](const Slot& s) { return s.raster.get() == c.raster; });
+    }
+    TextureCache::SweepAll();
+}
+
+}  // namespace platform

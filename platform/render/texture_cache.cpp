@@ -1,0 +1,72 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/render/image_source.h"
+
+namespace platform {
+
+namespace {
+std::unordered_map<SDL_Renderer*, std::unique_ptr<TextureCache>>& Caches() {
+    static std::unordered_map<SDL_Renderer*, std::unique_ptr<TextureCache>> caches;
+    return caches;
+}
+}  // namespace
+
+TextureCache& TextureCache::For(SDL_Renderer* renderer) {
+    auto& slot = Caches()[renderer];
+    if (!slot) slot = std::make_unique<TextureCache>(renderer);
+    return *slot;
+}
+
+void TextureCache::Release(SDL_Renderer* renderer) {
+    Caches().erase(renderer);
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
+    if (!raster || raster->Empty()) return nullptr;
+    auto it = entries_.find(raster.get());
+    if (it != entries_.end()) {
+        // The same address may belong to a newer raster once the old one is freed.
+        if (it->second.raster.lock() == raster) return it->second.texture;
+        SDL_DestroyTexture(it->second.texture);
+        entries_.erase(it);
+    }
+    if (entries_.size() >= sweepAt_) {
+        Sweep();
+        sweepAt_ = std::max<size_t>(64, entries_.size() * 2);
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, raster->pixels);
+    if (!t) {
+        Log::Error(std::string("[render] cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    raster->textured = true;
+    entries_[raster.get()] = {raster, t};
+    return t;
+}
+
+void TextureCache::SweepAll() {
+    for (auto& [renderer, cache] : Caches()) cache->Sweep();
+}
+
+void TextureCache::Sweep() {
+    std::erase_if(entries_, [](auto& e) {
+        if (!e.second.raster.expired()) return false;
+        SDL_DestroyTexture(e.second.texture);
+        return true;
+    });
+}
+
+}  // namespace platform
