@@ -13,9 +13,18 @@ SlotDecorator::SlotDecorator()
       unlocking_(*this, canvas),
       panels_(*this, outfit_, unlocking_, framing_),
       tap_(*this, camera, outfit_, panels_),
-      screenshots_(*this, canvas) {
+      screenshots_(*this, canvas),
+      looks_(*this, outfit_, panels_, unlocking_),
+      looksPanel_(*this, looks_),
+      pictureView_(*this, canvas, screenshots_) {
     // The item panel shows which of its items are worn.
     outfit_.onEquipStateChanged = [this] { panels_.RefreshEquipStateOfItemsPanel(); };
+    pictureView_.onClearView = [this](bool clear) {
+        if (clear)
+            tap_.StopListening();
+        else
+            listenNextFrame_ = true;
+    };
 }
 
 void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
@@ -75,6 +84,43 @@ void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
     t.Method("HideCanvas", &S::HideCanvas);
     t.Method("ShowCanvas", &S::ShowCanvas);
     t.Method("OpenDeveloperGamesPage", &S::OpenDeveloperGamesPage);
+
+    // Looks: random, undo and redo, the saved looks panel, the clear view and the picture.
+    t.PrivateField("btnUndo", &S::btnUndo).Mark<CanBeNull>();
+    t.PrivateField("btnRedo", &S::btnRedo).Mark<CanBeNull>();
+    t.PrivateField("popupLooks", &S::looksPanel_, &LooksPanel::popupLooks).Mark<CanBeNull>();
+    t.PrivateField("lookSlots", &S::looksPanel_, &LooksPanel::lookSlots).Mark<CanBeEmpty>();
+    t.PrivateField("popupLookQuestion", &S::looksPanel_, &LooksPanel::popupLookQuestion)
+        .Mark<CanBeNull>();
+    t.PrivateField("txtLookMessage", &S::looksPanel_, &LooksPanel::txtLookMessage)
+        .Mark<CanBeNull>();
+    t.PrivateField("txtLookQuestion", &S::looksPanel_, &LooksPanel::txtLookQuestion)
+        .Mark<CanBeNull>();
+    t.PrivateField("lookSlotSprite", &S::looksPanel_, &LooksPanel::slotSprite).Mark<CanBeNull>();
+    t.PrivateField("lookSlotSelectedSprite", &S::looksPanel_, &LooksPanel::slotSelectedSprite)
+        .Mark<CanBeNull>();
+    t.Method("RandomLook", &S::RandomLook);
+    t.Method("UndoLook", &S::UndoLook);
+    t.Method("RedoLook", &S::RedoLook);
+    t.Method("OpenLooksPanel", &S::OpenLooksPanel);
+    t.Method("CloseLooksPanel", &S::CloseLooksPanel);
+    t.Method("OnLookSlotPressed", &S::OnLookSlotPressed);
+    t.Method("SaveLook", &S::SaveLook);
+    t.Method("LoadLook", &S::LoadLook);
+    t.Method("DeleteLook", &S::DeleteLook);
+    t.Method("OnLookQuestionYes", &S::OnLookQuestionYes);
+    t.Method("OnLookQuestionNo", &S::OnLookQuestionNo);
+    t.Method("ShowClearView", &S::ShowClearView);
+    t.Method("SharePicture", &S::SharePicture);
+}
+
+void SlotDecorator::OnUpdate() {
+    tap_.HandleBackKey();
+    if (listenNextFrame_) {
+        listenNextFrame_ = false;
+        tap_.Listen(touchScreen.Get());
+    }
+    pictureView_.Update();
 }
 
 void SlotDecorator::OnAwake() {
@@ -93,6 +139,8 @@ void SlotDecorator::ResetEverything() {
     Log::Info("[ResetEverything] 시작");
     screenshots_.HideScreenshotStatusPopup();
     tap_.CloseQuestion();
+    looksPanel_.Hide();
+    looks_.SetHistoryButtons(btnUndo.Get(), btnRedo.Get());
     Log::Info("[ResetEverything] 1. UnequipAllItemsWithoutSave() 호출 - 저장 데이터 보존");
     outfit_.UnequipAllItems(false);
     if (!outfit_.itemGroupsLists.empty()) {

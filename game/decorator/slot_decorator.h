@@ -6,6 +6,8 @@
 //   GameStatusStore (persistence)    the save record's reading and writing
 //   Panels, CameraFraming, TapToUnequip, ItemUnlocking, Screenshots (game/screen)
 //   MoreGamesLinks (game/more_games) the maker's other games
+//   LookController, LooksPanel, PictureView (game/looks_screen)  random looks, undo, saved
+//                                    looks, the clear view and the shared picture
 // The component wires them at construction and runs the start-up that needs them all.
 #include <array>
 #include <cstdint>
@@ -19,6 +21,9 @@
 #include "game/dressup/slot.h"
 #include "game/framework/checked_behaviour.h"
 #include "game/input/touch_screen.h"
+#include "game/looks_screen/look_controller.h"
+#include "game/looks_screen/looks_panel.h"
+#include "game/looks_screen/picture_view.h"
 #include "game/more_games/more_games_links.h"
 #include "game/persistence/save_game_status.h"
 #include "game/screen/camera_framing.h"
@@ -90,7 +95,10 @@ class SlotDecorator : public CheckedBehaviour {
     void OnItemGroupBtnPressed(platform::SceneObject* btnItemGroup) {
         panels_.OnItemGroupBtnPressed(btnItemGroup);
     }
-    void OnItemBtnPressed(platform::SceneObject* btnItem) { panels_.OnItemBtnPressed(btnItem); }
+    /// An item press; a change of the outfit is one undo step, as for the two below.
+    void OnItemBtnPressed(platform::SceneObject* btnItem) {
+        looks_.Record([&] { panels_.OnItemBtnPressed(btnItem); });
+    }
     void ScrollUpItemGroupsList() {
         panels_.Scroll(Panels::List::ItemGroups, Panels::Direction::Up);
     }
@@ -117,8 +125,12 @@ class SlotDecorator : public CheckedBehaviour {
         const std::vector<platform::Collider*>& colliders) {
         return TapToUnequip::GetFrontmostSpriteFromColliders(colliders);
     }
-    void OnUnequipItemA(bool wantsToUnequip) { tap_.OnUnequipItemA(wantsToUnequip); }
-    void OnBtnResetPressed() { tap_.OnBtnResetPressed(); }
+    void OnUnequipItemA(bool wantsToUnequip) {
+        looks_.Record([&] { tap_.OnUnequipItemA(wantsToUnequip); });
+    }
+    void OnBtnResetPressed() {
+        looks_.Record([&] { tap_.OnBtnResetPressed(); });
+    }
 
     // --- item unlocking (ItemUnlocking; the effects on the item buttons through Panels) ---
     bool IsUnlockedItem(const Item* item) const { return unlocking_.IsUnlockedItem(item); }
@@ -138,6 +150,26 @@ class SlotDecorator : public CheckedBehaviour {
     void HideCanvas() { screenshots_.HideCanvas(); }
     void ShowCanvas() { screenshots_.ShowCanvas(); }
 
+    // --- looks: random, undo and redo, saved looks (LookController, LooksPanel) ---
+    void RandomLook() { looks_.RandomLook(); }
+    void UndoLook() { looks_.Undo(); }
+    void RedoLook() { looks_.Redo(); }
+    void OpenLooksPanel() { looksPanel_.Open(); }
+    void CloseLooksPanel() { looksPanel_.Close(); }
+    void OnLookSlotPressed(platform::SceneObject* slot) { looksPanel_.OnSlotPressed(slot); }
+    void SaveLook() { looksPanel_.Save(); }
+    void LoadLook() { looksPanel_.Load(); }
+    void DeleteLook() { looksPanel_.Delete(); }
+    /// A colour chosen elsewhere, as one undo step.
+    void RecordColourStep(const LookController::ColourMap& before,
+                          const LookController::ColourMap& after) {
+        looks_.RecordColourStep(before, after);
+    }
+
+    // --- the clear view and the shared picture (PictureView) ---
+    void ShowClearView() { pictureView_.ShowClearView(); }
+    void SharePicture() { pictureView_.SharePicture(); }
+
     // --- more games (MoreGamesLinks) ---
     void InitializeMoreGames() { links_.InitializeMoreGames(); }
     void OpenDeveloperGamesPage() { links_.OpenDeveloperGamesPage(); }
@@ -153,19 +185,24 @@ class SlotDecorator : public CheckedBehaviour {
     const TapToUnequip& GetTapToUnequip() const { return tap_; }
     const ItemUnlocking& GetItemUnlocking() const { return unlocking_; }
     const Screenshots& GetScreenshots() const { return screenshots_; }
+    LookController& GetLooks() { return looks_; }
+    LooksPanel& GetLooksPanel() { return looksPanel_; }
+    const PictureView& GetPictureView() const { return pictureView_; }
 
   protected:
     void OnAwake() override;
     // Listening to touch-downs while enabled; the back key every frame.
     void OnEnable() override { tap_.Listen(touchScreen.Get()); }
     void OnDisable() override { tap_.StopListening(); }
-    void OnUpdate() override { tap_.HandleBackKey(); }
+    void OnUpdate() override;
 
   private:
     void ResetEverything();
     // The two answers as press bindings, which cannot pass a bool.
     void OnUnequipItemAYes() { OnUnequipItemA(true); }
     void OnUnequipItemANo() { OnUnequipItemA(false); }
+    void OnLookQuestionYes() { looksPanel_.OnQuestionAnswered(true); }
+    void OnLookQuestionNo() { looksPanel_.OnQuestionAnswered(false); }
 
     // Companions on the decorator's object, and the UI's root: shared by several parts.
     platform::Ref<TouchScreen> touchScreen;
@@ -181,6 +218,15 @@ class SlotDecorator : public CheckedBehaviour {
     Panels panels_;
     TapToUnequip tap_;
     Screenshots screenshots_;
+    LookController looks_;
+    LooksPanel looksPanel_;
+    PictureView pictureView_;
+    // The undo and redo buttons, dimmed while there is nothing to undo or redo.
+    platform::Ref<platform::SceneObject> btnUndo;
+    platform::Ref<platform::SceneObject> btnRedo;
+    // The touch-down listening comes back the frame after the clear view ends, so the tap that
+    // ends it does not also ask to take an item off.
+    bool listenNextFrame_ = false;
 
   public:
     // The parts' state, read by tools and tests under the names the screen has always used;

@@ -74,7 +74,7 @@ Routine Screenshots::MakeScreenshotToGalleryRoutine() {
     co_await NextFrame();
 }
 
-std::string Screenshots::NewGalleryPicturePath() {
+std::string Screenshots::NewGalleryPicturePath(const std::string& extension) {
     Services& services = host_.GetEngine().GetServices();
     screenshot::ScreenshotKit& kit = screenshot::ScreenshotKit::Of(host_.GetEngine());
     const std::string folder =
@@ -88,7 +88,7 @@ std::string Screenshots::NewGalleryPicturePath() {
     const std::string stem =
         folder + "/" + screenshot::FileNameSafe(kit.ProductName()) + "_" + stamp;
     // A second picture in the same second gets its own name instead of replacing the first.
-    return screenshot::FreeFilePath(stem, ".jpg");
+    return screenshot::FreeFilePath(stem, extension);
 }
 
 void Screenshots::ShowScreenshotStatusPopup(const std::string& msg) {

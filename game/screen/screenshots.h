@@ -40,6 +40,9 @@ class Screenshots {
     void ShowCanvas();
     /// For a scene that was not started: the popup, its text and the canvas.
     platform::Result<> Check(const std::string& where) const;
+    /// A new picture's full path in the gallery folder for this moment, ending in `extension`;
+    /// empty when there is no pictures folder.
+    std::string NewGalleryPicturePath(const std::string& extension = ".jpg");
 
     // Set by the scene's author.
     platform::Ref<platform::SceneObject> popupScreenshot;
@@ -47,8 +50,6 @@ class Screenshots {
 
   private:
     platform::Routine MakeScreenshotToGalleryRoutine();
-    // The gallery picture's full path for this moment; empty when there is no pictures folder.
-    std::string NewGalleryPicturePath();
     std::string Location() const;
 
     platform::Component& host_;
