@@ -194,6 +194,73 @@ def sym_reward(c):
     ]
 
 
+def sym_random(c):
+    # A die showing five.
+    die = rrect(c - 25, c - 25, 50, 50, 12)
+    pips = [(-12, -12), (12, -12), (0, 0), (-12, 12), (12, 12)]
+    return [piece(die, LILAC, line_of(LILAC), 3)] + [
+        path(circle(c + dx, c + dy, 5), fill=ICON_INK) for dx, dy in pips]
+
+
+def _turn_arrow(c, mirrored):
+    # A hook over the right side, its head at the top pointing back (undo); mirrored for redo.
+    r = 18
+    arc = [(c + 4 + r * math.cos(math.radians(a)), c + r * math.sin(math.radians(a)))
+           for a in range(-90, 91, 15)]
+    pts = [(c - 18, c - r)] + arc + [(c - 14, c + r)]
+    if mirrored:
+        pts = [(2 * c - x, y) for x, y in pts]
+    tip = pts[0]
+    d = 1 if mirrored else -1
+    head = poly([(tip[0] + d * 12, tip[1]), (tip[0] - d * 4, tip[1] - 13),
+                 (tip[0] - d * 4, tip[1] + 13)])
+    return [stroke(smooth(pts, closed=False), ICON_INK, 8),
+            path(head, fill=ICON_INK, stroke=ICON_INK, sw=3)]
+
+
+def sym_undo(c):
+    return _turn_arrow(c, False)
+
+
+def sym_redo(c):
+    return _turn_arrow(c, True)
+
+
+def sym_looks(c):
+    # Two kept pictures, the front one with a heart.
+    back = rrect(c - 26, c - 24, 34, 44, 6)
+    front = rrect(c - 6, c - 18, 34, 44, 6)
+    return [
+        piece(back, SKY, line_of(SKY), 3),
+        piece(front, PINK, line_of(PINK), 3),
+        path(heart(c + 11, c + 2, 18), fill="#ffffff"),
+    ]
+
+
+def sym_clear_view(c):
+    # An open eye: look at the figure alone.
+    lid = Path().M(c - 30, c).Q(c, c - 30, c + 30, c).Q(c, c + 30, c - 30, c).Z()
+    return [
+        piece(lid, "#ffffff", line_of(SKY), 3),
+        path(circle(c, c, 11), fill=SKY, stroke=line_of(SKY), sw=2.5),
+        path(circle(c, c, 5), fill=ICON_INK),
+        path(circle(c + 4, c - 4, 2.5), fill="#ffffff"),
+    ]
+
+
+def sym_share(c):
+    # A picture of hills and a sun, with an arrow going out of it.
+    frame = rrect(c - 28, c - 14, 46, 38, 6)
+    hills = Path().M(c - 24, c + 20).L(c - 10, c + 4).L(c, c + 14).L(c + 6, c + 8).L(c + 14, c + 20).Z()
+    return [
+        piece(frame, MINT, line_of(MINT), 3),
+        path(hills, fill="#ffffff"),
+        path(circle(c + 6, c - 3, 5), fill="#ffd66e"),
+        stroke(Path().M(c + 8, c - 8).L(c + 28, c - 28), ICON_INK, 7),
+        stroke(Path().M(c + 14, c - 29).L(c + 29, c - 29).L(c + 29, c - 14), ICON_INK, 7),
+    ]
+
+
 def choice_button(kind):
     w, h = 220, 96
     fill, edge = (MINT, "#5fb894") if kind == "yes" else (PINK, PINK_D)
@@ -293,6 +360,12 @@ def all_files():
         "icon_sound.svg": round_button(sym_sound(True)),
         "icon_sound_off.svg": round_button(sym_sound(False)),
         "icon_reward.svg": round_button(sym_reward),
+        "icon_random.svg": round_button(sym_random),
+        "icon_undo.svg": round_button(sym_undo),
+        "icon_redo.svg": round_button(sym_redo),
+        "icon_looks.svg": round_button(sym_looks),
+        "icon_clear_view.svg": round_button(sym_clear_view),
+        "icon_share.svg": round_button(sym_share),
         "list_face.svg": list_icon("face"),
         "list_clothes.svg": list_icon("clothes"),
         "list_accessories.svg": list_icon("accessories"),

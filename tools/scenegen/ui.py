@@ -45,13 +45,20 @@ PAGES_X = 8
 PAGE_PITCH = MIN_HIT + GAP
 PAGES_Y = PANELS_TOP + 16
 
+# The looks' tools: a column on the right edge mirroring the page column, from the panels up.
+TOOLS_X = PAGES_X
+TOOL_BUTTON = ROUND_BUTTON
+TOOL_PITCH = MIN_HIT + GAP
+TOOLS_Y = PAGES_Y
+
 # The part of the reference screen (banner shown) that no control covers, with room for the
 # hit areas: left, bottom, right, top. Symmetric sideways, so a framing's subject stays in the
 # middle of the screen.
 _PAGES_RIGHT = PAGES_X + 6 + PAGE_BUTTON / 2 + MIN_HIT / 2
+_TOOLS_LEFT = 720 - (TOOLS_X + 6 + TOOL_BUTTON / 2 + MIN_HIT / 2)
 FREE_VIEW = {
     "left": _PAGES_RIGHT + 8,
-    "right": 720 - _PAGES_RIGHT - 8,
+    "right": min(720 - _PAGES_RIGHT, _TOOLS_LEFT) - 8,
     "bottom": round(1280 * BANNER_SHARE) + PANELS_TOP + 4,
     "top": 1280 - (12 + ROUND_BUTTON / 2 + MIN_HIT / 2) - 4,
 }
@@ -315,6 +322,107 @@ def top_bar():
         ])
 
 
+# The looks' tools, bottom first: (object name, icon, decorator operation).
+TOOLS = (
+    ("SharePictureButton", "icon_share.svg", "SharePicture"),
+    ("ClearViewButton", "icon_clear_view.svg", "ShowClearView"),
+    ("LooksButton", "icon_looks.svg", "OpenLooksPanel"),
+    ("RedoButton", "icon_redo.svg", "RedoLook"),
+    ("UndoButton", "icon_undo.svg", "UndoLook"),
+    ("RandomLookButton", "icon_random.svg", "RandomLook"),
+)
+
+
+def tool_column():
+    """The looks' buttons in a column on the right edge, each with the tap sound; undo and redo
+    are dimmed by the decorator while there is nothing to undo or redo."""
+    buttons = [node(name, rect(size=(TOOL_BUTTON, TOOL_BUTTON)), hit_image(UI + icon),
+                    button(press(DECORATOR, method)), TAP_SOUND)
+               for name, icon, method in TOOLS]
+    height = len(TOOLS) * TOOL_PITCH - (TOOL_PITCH - TOOL_BUTTON) + 12
+    return node(
+        "LookTools",
+        rect((1, 0), pivot=(1, 0), pos=(-TOOLS_X, TOOLS_Y), size=(TOOL_BUTTON + 12, height)),
+        {"component": "UiStackLayout", "fields": {
+            "axis": "Vertical", "spacing": TOOL_PITCH - TOOL_BUTTON, "paddingTop": 6,
+            "paddingBottom": 6, "paddingLeft": 6, "paddingRight": 6, "childAlignment": "Bottom"}},
+        children=buttons)
+
+
+LOOK_SLOTS = 8
+SLOT_W, SLOT_H = 126, 196      # a slot: the figure's picture and its number
+SLOT_PITCH_X, SLOT_PITCH_Y = 140, 224
+ACTION = (150, 96)             # Save, Load, Delete along the panel's foot
+
+
+def looks_popup():
+    """The saved looks: eight slots in two rows, each showing its look's picture; under them
+    what the chosen slot can do, a line that says what happened, and the question that comes
+    before a look is replaced or deleted."""
+    root = "/Canvas/PopupLooks"
+    slots = []
+    for k in range(LOOK_SLOTS):
+        col, row = k % 4, k // 4
+        name = f"Slot{k + 1}"
+        slots.append(node(
+            name,
+            rect((0.5, 1), pos=((col - 1.5) * SLOT_PITCH_X, -210 - row * SLOT_PITCH_Y),
+                 size=(SLOT_W, SLOT_H)),
+            hit_image(SPRITES["btn_item"]),
+            button(press(DECORATOR, "OnLookSlotPressed", root + "/Panel/" + name)), TAP_SOUND,
+            # The picture first, then the number: the panel fills both.
+            children=[node("Thumbnail", stretch(10, 12), image(hit=False, keep_aspect=True),
+                           active=False),
+                      node("Label", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(SLOT_W, 24)),
+                           text(f"{k + 1}", 18))]))
+    actions = []
+    for i, (name, label, method) in enumerate((("Button_save", "Save", "SaveLook"),
+                                               ("Button_load", "Load", "LoadLook"),
+                                               ("Button_delete", "Delete", "DeleteLook"))):
+        actions.append(node(
+            name, rect((0.5, 0), pivot=(0.5, 0), pos=((i - 1) * (ACTION[0] + 16), 40), size=ACTION),
+            hit_image(SPRITES["btn_item_group"]), button(press(DECORATOR, method)), TAP_SOUND,
+            children=[node("Label", stretch(), text(label, 30))]))
+    question = node(
+        "PopupLookQuestion",
+        stretch(), image(color=DIM),
+        children=[popup_panel(
+            node("Question", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -50), size=(520, 160)),
+                 text("", 34, wrap=True)),
+            node("Button_no", rect((0.5, 0), pivot=(0.5, 0), pos=(-130, 36), size=(220, 96)),
+                 hit_image(UI + "btn_no.svg"), button(press(DECORATOR, "OnLookQuestionNo"))),
+            node("Button_yes", rect((0.5, 0), pivot=(0.5, 0), pos=(130, 36), size=(220, 96)),
+                 hit_image(UI + "btn_yes.svg"), button(press(DECORATOR, "OnLookQuestionYes"))))],
+        active=False)
+    popup = node(
+        "PopupLooks",
+        stretch(), image(color=DIM),
+        children=[node(
+            "Panel", rect(pos=(0, 40), size=(620, 820)), image(UI + "popup_bg.svg"),
+            children=[
+                node("Title", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -30), size=(440, 50)),
+                     text("Saved looks", 36)),
+                node("Button_close", rect((1, 1), pos=(-56, -56), size=(ROUND_BUTTON, ROUND_BUTTON)),
+                     hit_image(UI + "btn_no.svg", keep_aspect=True),
+                     button(press(DECORATOR, "CloseLooksPanel")), TAP_SOUND),
+                *slots,
+                node("Message", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(560, 84)),
+                     text("", 22, wrap=True)),
+                *actions]),
+            question],
+        active=False)
+    return popup, {
+        "popupLooks": root,
+        "lookSlots": [root + f"/Panel/Slot{k + 1}" for k in range(LOOK_SLOTS)],
+        "popupLookQuestion": root + "/PopupLookQuestion",
+        "txtLookMessage": {"object": root + "/Panel/Message", "component": "UiText"},
+        "txtLookQuestion": {"object": root + "/PopupLookQuestion/Panel/Question",
+                            "component": "UiText"},
+        "lookSlotSprite": SPRITES["btn_item"],
+        "lookSlotSelectedSprite": SPRITES["btn_item_equipped"],
+    }
+
+
 def popup_panel(*children):
     return node("Panel", rect(pos=(0, 60), size=(600, 440)), image(UI + "popup_bg.svg"),
                 children=list(children))
@@ -406,8 +514,12 @@ def canvas(pages):
     panels, fields = bottom_panels()
     unequip, unequip_fields = unequip_popup()
     shot, shot_fields = screenshot_popup()
+    looks, looks_fields = looks_popup()
     fields.update(unequip_fields)
     fields.update(shot_fields)
+    fields.update(looks_fields)
+    fields["btnUndo"] = "/Canvas/SafeArea/LookTools/UndoButton"
+    fields["btnRedo"] = "/Canvas/SafeArea/LookTools/RedoButton"
     fields["canvas"] = "/Canvas"
     # The canvas is never smaller than the reference screen: a taller phone shows more above
     # and below, a wider one more at the sides, and the UI keeps to the edges.
@@ -417,6 +529,6 @@ def canvas(pages):
                                            "referenceResolution": [720, 1280]}},
         {"component": "UiHitTester"},
         children=[node("SafeArea", stretch(), {"component": "UiSafeArea"},
-                       children=[panels, page_buttons(pages), top_bar()]),
-                  unequip, shot])
+                       children=[panels, page_buttons(pages), tool_column(), top_bar()]),
+                  unequip, looks, shot])
     return tree, fields
