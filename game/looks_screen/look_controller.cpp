@@ -208,16 +208,23 @@ void LookController::RandomLook() {
     }
     const Looks::Look current = Current();
     Looks::Look next = Looks::RandomLook(cat, Locks(), *rng_, &current);
+    Log::Info("[Looks] random look: " + std::to_string(next.items.size()) + " items");
     ApplyAsStep(Looks::KeepOtherColours(std::move(next), current));
 }
 
 void LookController::Undo() {
-    if (std::optional<Looks::Look> target = history_.Undo()) Apply(*target);
+    if (std::optional<Looks::Look> target = history_.Undo()) {
+        Log::Info("[Looks] undo");
+        Apply(*target);
+    }
     Changed();
 }
 
 void LookController::Redo() {
-    if (std::optional<Looks::Look> target = history_.Redo()) Apply(*target);
+    if (std::optional<Looks::Look> target = history_.Redo()) {
+        Log::Info("[Looks] redo");
+        Apply(*target);
+    }
     Changed();
 }
 

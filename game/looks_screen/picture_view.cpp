@@ -24,12 +24,14 @@ void PictureView::ShowClearView() {
     if (clear_) return;
     canvas_->SetActive(false);
     clear_ = true;
+    Log::Info("[ClearView] the UI is hidden until a tap");
     if (onClearView) onClearView(true);
 }
 
 void PictureView::EndClearView() {
     clear_ = false;
     if (canvas_) canvas_->SetActive(true);
+    Log::Info("[ClearView] the UI is back");
     if (onClearView) onClearView(false);
 }
 

@@ -371,8 +371,8 @@ def looks_popup():
             hit_image(SPRITES["btn_item"]),
             button(press(DECORATOR, "OnLookSlotPressed", root + "/Panel/" + name)), TAP_SOUND,
             # The picture first, then the number: the panel fills both.
-            children=[node("Thumbnail", stretch(10, 12), image(hit=False, keep_aspect=True),
-                           active=False),
+            children=[node("Thumbnail", rect((0, 0), (1, 1), pos=(0, 11), size=(-20, -46)),
+                           image(hit=False, keep_aspect=True), active=False),
                       node("Label", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(SLOT_W, 24)),
                            text(f"{k + 1}", 18))]))
     actions = []
