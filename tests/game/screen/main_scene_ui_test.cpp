@@ -246,6 +246,29 @@ TEST_P(MainSceneShapeTest, ControlsAreThumbSizedAndApart) {
         }
 }
 
+// No control takes presses over the free view the framings fit the figure into (tools/scenegen
+// ui.FREE_VIEW: between the page column on the left and the looks' column on the right, above
+// the panels and the banner, below the top bar); the canvas's extra room widens it.
+TEST_P(MainSceneShapeTest, NoControlCoversTheFreeView) {
+    Start(GetParam().first, GetParam().second);
+    Until(1);  // the banner is up
+    const Vec2 size = canvas->Size();
+    const float banner = 0.07f * size.y;
+    const Rect free{112, banner + 218, size.x - 224, size.y - 104 - (banner + 218)};
+    int controls = 0;
+    for (const platform::UiNode& n : canvas->Nodes()) {
+        if (!n.object->GetComponent<platform::UiButton>() || !n.object->ActiveInHierarchy())
+            continue;
+        if (n.object->Path().find("Popup") != std::string::npos) continue;  // not on screen
+        Rect r = HitArea(*n.object);
+        if (r.w <= 0 || r.h <= 0) continue;
+        ++controls;
+        Rect o = platform::UiIntersect(r, free);
+        EXPECT_FALSE(o.w > 0.01f && o.h > 0.01f) << n.object->Path() << " covers the free view";
+    }
+    EXPECT_GE(controls, 21) << "the top bar, both columns, arrows and the strips' buttons";
+}
+
 // The backdrop covers the whole view of the default framing and of every group's, with the
 // room backdrop on: no sky shows at the sides or above and below.
 TEST_P(MainSceneShapeTest, TheBackdropCoversTheViewOfEveryFraming) {
