@@ -98,11 +98,12 @@ if grep -E '\[LoadEquippedItemsFromSavedData\] .*실패|^error' "$tmp/restart.lo
 fi
 
 # The restart's screen is the window's last picture, the UI included; the banner is the ad
-# service's view over the game, which P leaves out, so its strip is not compared. Once the
+# service's view over the game, which P leaves out, so its strip is not compared, nor is the
+# undo button: the session's presses can be undone, the restart's history starts empty. Once the
 # camera rests, every picture is drawn from rasters made for its size, however the session
 # zoomed on its way there; so the two frames agree but for rounding in the blending.
 if ! report=$(png compare "$tmp/window.png" "$tmp/restart.png" --tolerance 8 --blend-radius 0 --strays 0 \
-  --mask 0,1190,720,1280); then
+  --mask 0,1190,720,1280 --mask 620,770,712,862); then
   die "the restart does not look like the window before quitting: $report"
 fi
 echo "outfit_restore: all good"
