@@ -25,5 +25,38 @@ TEST_F(LookControllerTest, AnItemHoldingOnlySomeOfItsSlotsGoesWhenTheLookLeavesI
     EXPECT_EQ(Record(), (std::vector<std::string>{"Shirt=Tee2"}));
 }
 
+// A colour chosen elsewhere is a step: undo and redo set it back and forth through the hook,
+// and an outfit change between keeps its own step.
+TEST_F(LookControllerTest, AColourStepIsUndoneAndRedoneThroughTheHook) {
+    Start(CatalogueScene({{"Tee", {"Shirt"}}, {"Tee2", {"Shirt"}}}, {"Tee"}, {},
+                         {{{"Tee", "Tee2"}}}));
+    std::map<std::string, std::string> colours;
+    auto& looks = D().GetLooks();
+    looks.currentColours = [&] { return colours; };
+    looks.setColour = [&](const std::string& item, const std::string& colour) {
+        if (colour.empty())
+            colours.erase(item);
+        else
+            colours[item] = colour;
+    };
+    colours["Tee"] = "Sky";
+    looks.RecordColourStep({}, colours);
+    looks.Record([] {});  // nothing changed: no step
+    looks.Record([&] { D().EquipItemTemplate(T("Tee2")); });
+    ASSERT_EQ(looks.History().Steps(), 2u);
+
+    looks.Undo();
+    EXPECT_EQ(Held(), (std::vector<std::string>{"Shirt=Tee"}));
+    EXPECT_EQ(colours, (std::map<std::string, std::string>{{"Tee", "Sky"}}));
+    looks.Undo();
+    EXPECT_TRUE(colours.empty()) << "the colour went back to the art's own";
+    EXPECT_EQ(Held(), (std::vector<std::string>{"Shirt=Tee"}));
+    looks.Redo();
+    EXPECT_EQ(colours, (std::map<std::string, std::string>{{"Tee", "Sky"}}));
+    looks.Redo();
+    EXPECT_EQ(Held(), (std::vector<std::string>{"Shirt=Tee2"}));
+    EXPECT_EQ(colours, (std::map<std::string, std::string>{{"Tee", "Sky"}}));
+}
+
 }  // namespace
 }  // namespace dressup_test
