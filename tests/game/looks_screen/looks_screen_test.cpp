@@ -27,6 +27,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_types.h"
+#include "platform/ui/visual.h"
 #include "support/bound_engine.h"
 #include "vendor_sim/ads/ad_simulator.h"
 #include "vendor_sim/save/save_package.h"
@@ -339,6 +341,38 @@ TEST_F(LooksScreenTest, ReplacingOrDeletingALookAsksFirst) {
     }
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(data / "looks" / "look_1.png"));
+}
+
+// The panel's and its question's controls take a thumb's press, apart from each other.
+TEST_F(LooksScreenTest, ThePanelsControlsAreThumbSizedAndApart) {
+    Press(std::string(kTools) + "LooksButton");
+    Press(std::string(kPanel) + "Slot1");
+    Press(std::string(kPanel) + "Button_save");
+    Press(std::string(kPanel) + "Button_save");  // the slot holds a look now: the question
+    auto* canvas = Find("/Canvas")->GetComponent<platform::Canvas>();
+    for (const std::string root :
+         {"/Canvas/PopupLooks/Panel/", "/Canvas/PopupLooks/PopupLookQuestion/"}) {
+        std::vector<std::pair<std::string, platform::Rect>> areas;
+        for (const platform::UiNode& n : canvas->Nodes()) {
+            if (!n.object->GetComponent<platform::UiButton>() || !n.object->ActiveInHierarchy() ||
+                n.object->Path().rfind(root, 0) != 0)
+                continue;
+            const platform::Rect b = platform::UiBounds(n.toCanvas, n.local);
+            const Vec2 least = n.object->GetComponent<platform::UiVisual>()->MinHitSize();
+            const float w = std::max(b.w, least.x), h = std::max(b.h, least.y);
+            areas.emplace_back(n.object->Path(),
+                               platform::Rect{b.x + b.w / 2 - w / 2, b.y + b.h / 2 - h / 2, w, h});
+            EXPECT_GE(w, 96 - 0.01f) << n.object->Path();
+            EXPECT_GE(h, 96 - 0.01f) << n.object->Path();
+        }
+        EXPECT_GE(areas.size(), root.find("Question") != std::string::npos ? 2u : 12u) << root;
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const platform::Rect o = platform::UiIntersect(areas[i].second, areas[j].second);
+                EXPECT_FALSE(o.w > 0.01f && o.h > 0.01f)
+                    << areas[i].first << " and " << areas[j].first << " overlap";
+            }
+    }
 }
 
 // The clear view hides the UI; a tap anywhere, here on the figure, brings it back and asks
