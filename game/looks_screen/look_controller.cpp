@@ -117,7 +117,8 @@ Item* LookController::Template(const std::string& name) {
     return it == templates_.end() ? nullptr : it->second.Get();
 }
 
-Looks::LockState LookController::Locks() const {
+Looks::LockState LookController::Locks() {
+    Catalogue();  // the templates are indexed with it
     Looks::LockState locks;
     for (const auto& [name, ref] : templates_)
         if (const Item* item = ref.Get();

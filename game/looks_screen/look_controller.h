@@ -48,7 +48,7 @@ class LookController {
     /// names the same items and groups. Built on first use.
     const Looks::LookCatalogue& Catalogue();
     /// Which items are locked now.
-    Looks::LockState Locks() const;
+    Looks::LockState Locks();
     /// The worn items and the colours.
     Looks::Look Current() const;
 

@@ -294,6 +294,7 @@ TEST_F(LooksScreenTest, ALookWithGoneAndLockedItemsLoadsTheRestAndNamesThem) {
     std::ofstream(data / "looks" / "look_2.json")
         << R"({"version":1,"items":["NoSuchThing",")" << locked << R"(",")" << top
         << R"("],"colours":{},"thumbnail":"look_2.png"})";
+    Start();  // the first thing the new start does with the looks is this load
     Press(std::string(kTools) + "LooksButton");
     Press(std::string(kPanel) + "Slot2");
     Press(std::string(kPanel) + "Button_load");
