@@ -3,6 +3,7 @@
 // Delete for the slot chosen. Replacing or deleting a look asks first. Looks are files of
 // their own beside the save file (LookStore); loading one is one undo step.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
