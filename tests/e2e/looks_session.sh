@@ -30,18 +30,29 @@ step() {
   wait_for 10 more_lines "$text" "$log" "$n" || die "$*: no new '$text' in the log"
 }
 
+# settled_shot FILE: P until two pictures in a row agree, so no stand-in raster of an item
+# just put on is in the picture that is compared (nothing logs the sharp ones' arrival).
+settled_shot() {
+  key_shot "$1"
+  for _ in $(seq 20); do
+    sleep 0.3
+    key_shot "$tmp/again.png"
+    png compare "$1" "$tmp/again.png" --tolerance 0 >/dev/null && return 0
+    cp "$tmp/again.png" "$1"
+  done
+  die "the picture never settled"
+}
+
 key_shot "$tmp/start.png"
 step "\\[Looks\\] random look" random_look
 step "\\[Looks\\] random look" random_look
 step "\\[Looks\\] random look" random_look
-# The new items' sharp rasters come a moment after their stand-ins; nothing logs them.
-sleep 1
-key_shot "$tmp/looks_random.png"
+settled_shot "$tmp/looks_random.png"
 png compare "$tmp/start.png" "$tmp/looks_random.png" >/dev/null &&
   die "three random looks left the figure as it was"
 step "\\[Looks\\] undo" undo
 step "\\[Looks\\] undo" undo
-key_shot "$tmp/looks_undo.png"
+settled_shot "$tmp/looks_undo.png"
 
 # The look after two undos goes into slot 1, with its picture.
 looks_button
@@ -54,17 +65,14 @@ close_panel
 
 # The reset puts the default outfit on; loading the slot brings the kept look back.
 asking_interstitial click 52 52
-sleep 0.5
-key_shot "$tmp/looks_reset.png"
+settled_shot "$tmp/looks_reset.png"
 png compare "$tmp/looks_reset.png" "$tmp/looks_undo.png" >/dev/null && die "the reset changed nothing"
 looks_button
 slot1
 step "\\[Looks\\] wearing the look of" load_button
-sleep 0.5
-key_shot "$tmp/looks_loaded.png"
-# The camera may still glide after the reset; the kept look is on the figure either way: the
-# screen matches the picture from before the save, but for the redo button: loading is a new
-# step, so there is nothing left to redo.
+settled_shot "$tmp/looks_loaded.png"
+# The kept look is back: the screen matches the picture from before the save, but for the redo
+# button: loading is a new step, so there is nothing left to redo.
 png compare "$tmp/looks_loaded.png" "$tmp/looks_undo.png" --mask 610,660,720,770 --blend-radius 1 --strays 40 ||
   die "the loaded look is not the kept one"
 
