@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "game/ads/ad_manager.h"
 #include "game/looks/look_changes.h"
 #include "game/looks/random_look.h"
 #include "platform/core/log.h"
@@ -120,6 +121,9 @@ Item* LookController::Template(const std::string& name) {
 Looks::LockState LookController::Locks() {
     Catalogue();  // the templates are indexed with it
     Looks::LockState locks;
+    // With ads removed no item shows a lock, and a press on one unlocks it without an ad.
+    const AdManager* ads = AdManager::Instance();
+    locks.allUnlocked = ads && ads->IsRemoveAds();
     for (const auto& [name, ref] : templates_)
         if (const Item* item = ref.Get();
             item && item->defaultLock && unlocking_.IsUnlockedItem(item))

@@ -1,9 +1,13 @@
-// The controller over a small scene of its own: a look applied over an outfit the start-up
-// left with an item holding only some of its slots.
+// The controller over small scenes of its own: a look applied over an outfit the start-up left
+// with an item holding only some of its slots, colour steps, and locked items with ads removed.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game/dressup/decorator_scene.h"
+#include "game/input/scene_pieces.h"
 #include "game/looks/look.h"
+#include "game/looks/look_files.h"
 
 namespace dressup_test {
 namespace {
@@ -57,6 +61,35 @@ TEST_F(LookControllerTest, AColourStepIsUndoneAndRedoneThroughTheHook) {
     EXPECT_EQ(Held(), (std::vector<std::string>{"Shirt=Tee2"}));
     EXPECT_EQ(colours, (std::map<std::string, std::string>{{"Tee", "Sky"}}));
 }
+
+// A locked item is what the item buttons show as locked: with ads removed none is, and a look
+// wears it.
+class LockedWithAds : public LookControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LockedWithAds, ALockedItemIsLockedUnlessAdsAreRemoved) {
+    const bool removeAds = GetParam();
+    auto scene = nlohmann::json::parse(CatalogueScene({{"Tee", {"Shirt"}}, {"Gown", {"Shirt"}}},
+                                                      {"Tee"}, {}, {{{"Tee", "Gown"}}}));
+    for (auto& t : scene["templates"])
+        if (t["name"] == "Gown") t["components"][0]["fields"]["defaultLock"] = true;
+    scene["objects"].push_back(scene_pieces::AdManagerObject(removeAds));
+    Start(scene.dump());
+    auto& looks = D().GetLooks();
+    const auto* gown = looks.Catalogue().Find("Gown");
+    ASSERT_NE(gown, nullptr);
+    EXPECT_EQ(looks.Locks().IsLocked(*gown), !removeAds);
+
+    Quarn::Looks::LookStore store(DataDir());
+    Quarn::Looks::Look look;
+    look.items = {"Gown"};
+    ASSERT_TRUE(store.Save(1, look));
+    auto loaded = store.Load(1, looks.Catalogue(), looks.Locks());
+    ASSERT_TRUE(loaded && *loaded);
+    looks.ApplyAsStep((*loaded)->look);
+    EXPECT_EQ(D().HasItemTemplateEquipped(T("Gown")), removeAds);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdsOnAndRemoved, LockedWithAds, ::testing::Bool());
 
 }  // namespace
 }  // namespace dressup_test
