@@ -35,6 +35,7 @@ Result<> CheckPanels(const Engine& engine) {
         const std::string where = "SlotDecorator on object " + d->Object().Name();
         lines.Take(d->GetCameraFraming().Check(where));
         lines.Take(d->GetPanels().Check(where));
+        lines.Take(d->GetLooksPanel().Check(where));
     }
     if (!decorators.empty() && !engine.FindComponent<UiEvents>())
         lines.Add("the scene has no event system (UiEvents): no panel button can be pressed");

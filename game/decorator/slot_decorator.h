@@ -187,6 +187,7 @@ class SlotDecorator : public CheckedBehaviour {
     const Screenshots& GetScreenshots() const { return screenshots_; }
     LookController& GetLooks() { return looks_; }
     LooksPanel& GetLooksPanel() { return looksPanel_; }
+    const LooksPanel& GetLooksPanel() const { return looksPanel_; }
     const PictureView& GetPictureView() const { return pictureView_; }
 
   protected:

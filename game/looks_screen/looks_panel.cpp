@@ -48,6 +48,29 @@ std::string LooksPanel::Message() const {
     return message_;
 }
 
+Result<> LooksPanel::Check(const std::string& where) const {
+    Result<> out;
+    if (!popupLooks) {
+        if (!lookSlots.empty())
+            out.Add("lookSlots are set in " + where +
+                    " but popupLooks is not: no panel shows them");
+        return out;
+    }
+    if (lookSlots.size() != static_cast<size_t>(Looks::kLookSlots))
+        out.Add("lookSlots of " + where + " holds " + std::to_string(lookSlots.size()) +
+                " objects; the saved looks panel has " + std::to_string(Looks::kLookSlots) +
+                " slots");
+    for (size_t k = 0; k < lookSlots.size(); ++k) {
+        const SceneObject* slot = lookSlots[k].Get();
+        const std::string which = "lookSlots[" + std::to_string(k) + "] of " + where;
+        if (!slot)
+            out.Add(which + " is not set: that slot cannot be chosen");
+        else if (!slot->GetComponent<UiButton>())
+            out.Add(which + " (" + slot->Path() + ") has no UiButton: that slot cannot be chosen");
+    }
+    return out;
+}
+
 void LooksPanel::Hide() {
     if (popupLooks) popupLooks->SetActive(false);
     if (popupLookQuestion) popupLookQuestion->SetActive(false);

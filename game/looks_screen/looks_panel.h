@@ -10,6 +10,7 @@
 #include "game/looks/look_files.h"
 #include "game/looks_screen/look_controller.h"
 #include "platform/core/ref.h"
+#include "platform/core/result.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/visual.h"
@@ -41,6 +42,9 @@ class LooksPanel {
     void OnQuestionAnswered(bool yes);
     /// Start-up: the panel and its question start closed.
     void Hide();
+    /// For a scene that was not started: the slots of a panel that is set, each a button; one
+    /// line per problem, naming `where` (the decorator).
+    platform::Result<> Check(const std::string& where) const;
 
     int SelectedSlot() const { return selected_; }
     bool IsOpen() const;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/decorator/decorator_checks.h"
 #include "game/dressup/decorator_scene.h"
 #include "game/input/scene_pieces.h"
 #include "game/looks/look.h"
@@ -90,6 +91,32 @@ TEST_P(LockedWithAds, ALockedItemIsLockedUnlessAdsAreRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AdsOnAndRemoved, LockedWithAds, ::testing::Bool());
+
+// --check names a looks panel whose slots are not eight buttons.
+TEST_F(LookControllerTest, TheCheckNamesSlotsThatAreNotEightButtons) {
+    auto scene =
+        nlohmann::json::parse(CatalogueScene({{"Tee", {"Shirt"}}}, {"Tee"}, {}, {{{"Tee"}}}));
+    auto& fields = scene["objects"][0]["components"][2]["fields"];
+    fields["popupLooks"] = "/Pages";
+    fields["lookSlots"] = {"/Pages/P0", nullptr};
+    const std::string path = (root / "content/check.json").string();
+    std::ofstream(path) << scene.dump();
+    platform::EngineConfig config;
+    config.contentDir = (root / "content").string();
+    engine = std::make_unique<Engine>(config);
+    ASSERT_TRUE(engine->LoadScene(path, /*runCreation=*/false).ok());
+    // The small scene lacks the panels too; the looks' lines are those naming lookSlots.
+    std::vector<std::string> lines;
+    for (const std::string& line : CheckPanels(*engine).errors())
+        if (line.find("lookSlots") != std::string::npos) lines.push_back(line);
+    const std::string where = "SlotDecorator on object Main Camera";
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "lookSlots of " + where + " holds 2 objects; the saved looks panel has 8 slots",
+            "lookSlots[0] of " + where + " (/Pages/P0) has no UiButton: that slot cannot be chosen",
+            "lookSlots[1] of " + where + " is not set: that slot cannot be chosen"}));
+}
 
 }  // namespace
 }  // namespace dressup_test
