@@ -107,7 +107,8 @@ TEST_F(LookControllerTest, TheCheckNamesSlotsThatAreNotEightButtons) {
     ASSERT_TRUE(engine->LoadScene(path, /*runCreation=*/false).ok());
     // The small scene lacks the panels too; the looks' lines are those naming lookSlots.
     std::vector<std::string> lines;
-    for (const std::string& line : CheckPanels(*engine).errors())
+    const platform::Result<> checked = CheckPanels(*engine);
+    for (const std::string& line : checked.errors())
         if (line.find("lookSlots") != std::string::npos) lines.push_back(line);
     const std::string where = "SlotDecorator on object Main Camera";
     EXPECT_EQ(
