@@ -113,6 +113,18 @@ def swatch(size=80):
     return text.replace(f'fill="{disc}"', f'class="tint" fill="{disc}"')
 
 
+def colour_strip(w=96, h=418):
+    """The colour strip's backing: the samples read as one control over any backdrop."""
+    return document(
+        [
+            path(rrect(3, 5, w - 6, h - 7, 30), fill=shade_of(EDGE, 0.1), fill_opacity=0.6),
+            path(rrect(3, 3, w - 6, h - 8, 30), fill=CREAM, fill_opacity=0.92, stroke=EDGE, sw=4),
+        ],
+        w,
+        h,
+    )
+
+
 def swatch_chosen(size=96):
     """The mark around the chosen colour's sample: a ring and a tick badge."""
     c = size / 2
@@ -331,6 +343,7 @@ def all_files():
         "list_clothes.svg": list_icon("clothes"),
         "list_accessories.svg": list_icon("accessories"),
         "list_scene.svg": list_icon("scene"),
+        "colour_strip.svg": colour_strip(),
         "swatch.svg": swatch(),
         "swatch_chosen.svg": swatch_chosen(),
     }
