@@ -213,15 +213,15 @@ const Item* ItemColours::SelectedItem() const {
 void ItemColours::FindSwatches() {
     if (swatchesFound_ || !colourStrip) return;
     swatchesFound_ = true;
+    std::vector<UiImage*> images;
+    colourStrip->GetComponentsInTree<UiImage>(true, images);
     for (int k = 0;; ++k) {
-        SceneObject* found = nullptr;
-        std::vector<UiImage*> images;
-        colourStrip->GetComponentsInTree<UiImage>(true, images);
-        for (UiImage* image : images)
-            if (image->Object().Name() == kSwatchName + std::to_string(k)) found = &image->Object();
-        if (!found) break;
-        swatches_.push_back(found);
-        swatchSprites_.push_back(found->GetComponent<UiImage>()->GetSprite());
+        auto it = std::find_if(images.begin(), images.end(), [&](UiImage* image) {
+            return image->Object().Name() == kSwatchName + std::to_string(k);
+        });
+        if (it == images.end()) break;
+        swatches_.push_back(&(*it)->Object());
+        swatchSprites_.push_back((*it)->GetSprite());
     }
     if (swatches_.empty())
         Log::Error("[ItemColours] the colour strip " + colourStrip->Path() +
