@@ -50,7 +50,7 @@ class Panels {
     void RefreshEquipStateOfItemsPanel();
     /// Redraws the icons of the item buttons (after an item's colour changed).
     void RefreshItemIcons();
-    /// The icon an item button and the unlock popup show for an item, given the item's own
+    /// The icon the item buttons and the unlock and unequip popups show for an item, given its own
     /// (the chosen colour); unset: the item's own.
     std::function<platform::SpritePtr(const Item& item, platform::SpritePtr icon)> iconFor;
     /// The lock-mark effect on one of the item buttons; any other object is ignored.

@@ -18,6 +18,7 @@
 #include "game/decorator/slot_decorator.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/paths.h"
 #include "platform/ui/visual.h"
@@ -241,6 +242,33 @@ TEST_F(ItemColoursTest, AnItemPutOnLaterIsInItsColourAndItsIconToo) {
     auto iconPixel = FindPixel(ownIcon, Rgb(palette[0].colour));
     ASSERT_TRUE(iconPixel);
     EXPECT_EQ(PixelAt(icon->GetSprite(), *iconPixel), Rgb(palette[2].colour));
+
+    // A tap on the worn skirt: the question pictures it in its colour too. The hem's lowest
+    // tinted pixel lies under nothing else; canvas pixels map onto world units as the scene
+    // places its layers.
+    auto hem = [&]() -> std::optional<std::pair<int, int>> {
+        auto r = OwnLayer("SkirtPleated")->Source().RasterFor(1);
+        for (int y = r->height - 1; y >= 0; --y)
+            for (int x = 0; x < r->width; ++x) {
+                uint32_t p =
+                    static_cast<const uint32_t*>(r->pixels->pixels)[y * (r->pixels->pitch / 4) + x];
+                if ((p & 0xffffff) == Rgb(palette[0].colour) && (p >> 24) == 0xff)
+                    return std::make_pair(x + r->trimX, y + r->trimY - 6);
+            }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(hem);
+    auto* camera = engine->FindByPath("/Main Camera")->GetComponent<platform::Camera>();
+    decorator->HandleOnTouchDownEvent(
+        camera->WorldToScreen({hem->first / 100.f - 3.6f, 6.4f - hem->second / 100.f, 0}));
+    Steps();
+    platform::UiImage* question = decorator->GetTapToUnequip().imgItemToUnequip.Get();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(
+        decorator->displayedItemToUnequip.Get(),
+        decorator->displayedItemsForTemplates.Find(Template("SkirtPleated"))->displayed.Get());
+    EXPECT_EQ(question->GetSprite(), icon->GetSprite());
+    decorator->OnUnequipItemA(false);
 
     // Back to the art's own colours.
     Colours().SetColour("SkirtPleated", "");
