@@ -120,7 +120,10 @@ void ItemColours::Load() {
         return;
     }
     std::vector<std::string> dropped;
-    for (const auto& [item, colour] : loaded.value()) {
+    for (const auto& entry : loaded.value()) {
+        // Plain names: not every compiler lets a lambda capture a structured binding.
+        const std::string& item = entry.first;
+        const std::string& colour = entry.second;
         const Item* t = FindTemplate(item);
         const auto& palette = PaletteOf(t);
         if (t && std::any_of(palette.begin(), palette.end(),
