@@ -334,4 +334,28 @@ TEST_F(ItemColoursTest, TheStripOffersThePaletteOfTheSelectedWornItem) {
     EXPECT_FALSE(strip->ActiveSelf());
 }
 
+TEST_F(ItemColoursTest, APaletteFieldThatIsWrongIsALoadErrorNamingIt) {
+    platform::EngineConfig c;
+    c.contentDir = data.string();
+    engine = std::make_unique<platform::Engine>(c);
+    struct Case {
+        const char *colours, *error;
+    };
+    for (Case k :
+         {Case{R"([{"name": "Rose", "colour": "#f4a6c"}])", R"("colour" must be "#rrggbb")"},
+          Case{R"([{"name": "Rose", "colour": "pink"}])", "got \"pink\""},
+          Case{R"([{"colour": "#f4a6c6"}])", R"(needs a "name")"},
+          Case{R"([{"name": "Rose", "color": "#f4a6c6"}])", R"(unknown key "color")"},
+          Case{R"(["Rose"])", "expected a colour"}}) {
+        fs::path scene = data / "palette.json";
+        std::ofstream(scene) << R"({"objects": [{"name": "Hat", "components": [{"component": )"
+                                R"("ItemPalette", "fields": {"colours": )"
+                             << k.colours << "}}]}]}";
+        platform::Result<> r = engine->LoadScene(scene.string());
+        ASSERT_FALSE(r.ok()) << k.colours;
+        EXPECT_NE(r.errors()[0].find("field \"colours\""), std::string::npos) << r.errors()[0];
+        EXPECT_NE(r.errors()[0].find(k.error), std::string::npos) << r.errors()[0];
+    }
+}
+
 }  // namespace
