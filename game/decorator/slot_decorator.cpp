@@ -14,11 +14,28 @@ SlotDecorator::SlotDecorator()
       panels_(*this, outfit_, unlocking_, framing_),
       tap_(*this, camera, outfit_, panels_),
       screenshots_(*this, canvas),
+      colours_(*this, outfit_, panels_),
       looks_(*this, outfit_, panels_, unlocking_),
       looksPanel_(*this, looks_),
       pictureView_(*this, canvas, screenshots_) {
     // The item panel shows which of its items are worn.
     outfit_.onEquipStateChanged = [this] { panels_.RefreshEquipStateOfItemsPanel(); };
+    // Worn items and their buttons show the colours chosen for them.
+    outfit_.onDisplayedInstanceCreated = [this](const Item& t, Item& shown) {
+        colours_.ShowOnDisplayed(t, shown);
+    };
+    panels_.iconFor = [this](const Item& item, SpritePtr icon) {
+        return colours_.IconFor(item, std::move(icon));
+    };
+    // Undo and redo see and set the colours; a colour chosen on the strip is one step.
+    looks_.currentColours = [this] { return colours_.Colours(); };
+    looks_.setColour = [this](const std::string& item, const std::string& colour) {
+        colours_.SetColour(item, colour);
+    };
+    colours_.onChanged = [this](const ItemColours::ColourMap& before,
+                                const ItemColours::ColourMap& after) {
+        looks_.RecordColourStep(before, after);
+    };
     pictureView_.onClearView = [this](bool clear) {
         if (clear)
             tap_.StopListening();
@@ -85,6 +102,10 @@ void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
     t.Method("ShowCanvas", &S::ShowCanvas);
     t.Method("OpenDeveloperGamesPage", &S::OpenDeveloperGamesPage);
 
+    // Colours.
+    t.PrivateField("colourStrip", &S::colours_, &ItemColours::colourStrip).Mark<CanBeNull>();
+    t.Method("OnColourSwatchPressed", &S::OnColourSwatchPressed);
+
     // Looks: random, undo and redo, the saved looks panel, the clear view and the picture.
     t.PrivateField("btnUndo", &S::btnUndo).Mark<CanBeNull>();
     t.PrivateField("btnRedo", &S::btnRedo).Mark<CanBeNull>();
@@ -120,6 +141,7 @@ void SlotDecorator::OnUpdate() {
         listenNextFrame_ = false;
         tap_.Listen(touchScreen.Get());
     }
+    colours_.Update();
     pictureView_.Update();
 }
 
@@ -130,6 +152,7 @@ void SlotDecorator::OnAwake() {
     links_.InitializeMoreGames();
     Log::Info("[OnAwake] 저장된 데이터 로드 시작");
     store_.LoadGameStatus();
+    colours_.Load();
     Log::Info("[OnAwake] ResetEverything() 호출");
     ResetEverything();
     Log::Info("[OnAwake] SlotDecorator 초기화 완료");

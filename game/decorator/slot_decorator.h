@@ -21,6 +21,7 @@
 #include "game/dressup/slot.h"
 #include "game/framework/checked_behaviour.h"
 #include "game/input/touch_screen.h"
+#include "game/looks_screen/item_colours.h"
 #include "game/looks_screen/look_controller.h"
 #include "game/looks_screen/looks_panel.h"
 #include "game/looks_screen/picture_view.h"
@@ -97,6 +98,7 @@ class SlotDecorator : public CheckedBehaviour {
     }
     /// An item press; a change of the outfit is one undo step, as for the two below.
     void OnItemBtnPressed(platform::SceneObject* btnItem) {
+        colours_.OnItemPressed(btnItem);
         looks_.Record([&] { panels_.OnItemBtnPressed(btnItem); });
     }
     void ScrollUpItemGroupsList() {
@@ -150,6 +152,9 @@ class SlotDecorator : public CheckedBehaviour {
     void HideCanvas() { screenshots_.HideCanvas(); }
     void ShowCanvas() { screenshots_.ShowCanvas(); }
 
+    // --- colours (ItemColours) ---
+    void OnColourSwatchPressed(platform::SceneObject* swatch) { colours_.OnSwatchPressed(swatch); }
+
     // --- looks: random, undo and redo, saved looks (LookController, LooksPanel) ---
     void RandomLook() { looks_.RandomLook(); }
     void UndoLook() { looks_.Undo(); }
@@ -185,6 +190,8 @@ class SlotDecorator : public CheckedBehaviour {
     const TapToUnequip& GetTapToUnequip() const { return tap_; }
     const ItemUnlocking& GetItemUnlocking() const { return unlocking_; }
     const Screenshots& GetScreenshots() const { return screenshots_; }
+    ItemColours& GetItemColours() { return colours_; }
+    const ItemColours& GetItemColours() const { return colours_; }
     LookController& GetLooks() { return looks_; }
     LooksPanel& GetLooksPanel() { return looksPanel_; }
     const LooksPanel& GetLooksPanel() const { return looksPanel_; }
@@ -219,6 +226,7 @@ class SlotDecorator : public CheckedBehaviour {
     Panels panels_;
     TapToUnequip tap_;
     Screenshots screenshots_;
+    ItemColours colours_;
     LookController looks_;
     LooksPanel looksPanel_;
     PictureView pictureView_;

@@ -7,6 +7,7 @@
 #include "game/ads/ad_manager.h"
 #include "game/looks/look_changes.h"
 #include "game/looks/random_look.h"
+#include "game/looks_screen/item_colours.h"
 #include "platform/core/log.h"
 #include "platform/loop/engine.h"
 #include "platform/services/services.h"
@@ -45,6 +46,7 @@ void LookController::IndexTemplates() {
         entry.page = page;
         entry.neededSlots = SlotNames(item->neededSlots);
         entry.defaultLock = item->defaultLock;
+        entry.palette = ItemColours::PaletteOf(item);
         cat.items.push_back(std::move(entry));
         templates_[name] = item;
         return cat.items.size() - 1;
@@ -85,7 +87,7 @@ void LookController::IndexTemplates() {
         }
     cat.essentialSlots = SlotNames(outfit_.slotsThatCantBeEmpty);
 
-    // The rules of a dressed look and the palettes come from the manifest, by name.
+    // The rules of a dressed look come from the manifest, by name; palettes from the scene.
     const std::string manifest = host_.GetEngine().Config().contentDir + "/catalogue/manifest.json";
     std::error_code ec;
     if (std::filesystem::exists(manifest, ec)) {
@@ -100,8 +102,6 @@ void LookController::IndexTemplates() {
             for (Looks::LookGroup& g : cat.groups)
                 for (const Looks::LookGroup& mg : m.groups)
                     if (mg.name == g.name) g.randomChance = mg.randomChance;
-            for (Looks::LookItem& item : cat.items)
-                if (const Looks::LookItem* mi = m.Find(item.name)) item.palette = mi->palette;
         }
     }
     catalogue_ = std::move(cat);

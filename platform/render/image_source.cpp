@@ -10,11 +10,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/picture_limits.h"
 #include "platform/render/raster_internal.h"
+#include "platform/render/svg_tint.h"
 #include "platform/render/worker_pool.h"
 #include "platform/storage/paths.h"
 
@@ -256,8 +258,7 @@ bool ImageSource::Prepare() {
     }
     auto text = std::make_shared<std::string>();
     std::string readError;
-    if (!ReadWholeFile(fullPath_, *text, &readError, DefaultPictureLimits().maxFileBytes))
-        return Fail(readError), false;
+    if (!ReadSvgText(*text, readError)) return Fail(readError), false;
     if (!InspectSvgText(*text, readError)) return Fail(readError), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
     if (detail::FindSvgRoot(*text) == std::string_view::npos)
@@ -283,6 +284,35 @@ bool ImageSource::Prepare() {
     r->key = {r->fullWidth, r->fullHeight, 0, 0, r->fullWidth, r->fullHeight};
     Keep(std::move(r));
     return true;
+}
+
+bool ImageSource::ReadSvgText(std::string& text, std::string& error) const {
+    if (!ReadWholeFile(fullPath_, text, &error, DefaultPictureLimits().maxFileBytes)) return false;
+    if (tint_)
+        if (auto tinted = detail::TintedSvg(text, *tint_)) text = std::move(*tinted);
+    return true;
+}
+
+bool ImageSource::HasTintMarks() {
+    if (!hasTintMarks_) hasTintMarks_ = Prepare() && svgText_ && detail::HasTintMarks(*svgText_);
+    return *hasTintMarks_;
+}
+
+std::shared_ptr<ImageSource> ImageSource::Tinted(const std::shared_ptr<ImageSource>& base,
+                                                 uint32_t rgb) {
+    if (!base || !base->HasTintMarks()) return base;
+    rgb &= 0xffffff;
+    // Held, not weakly: a colour chosen again finds its rasters (within the budget). Variants
+    // nothing else holds go once there are many.
+    static std::map<std::pair<std::string, uint32_t>, std::shared_ptr<ImageSource>> tinted;
+    auto key = std::make_pair(base->fullPath_, rgb);
+    if (auto it = tinted.find(key); it != tinted.end()) return it->second;
+    if (tinted.size() >= 512)
+        std::erase_if(tinted, [](auto& e) { return e.second.use_count() == 1; });
+    auto image = std::make_shared<ImageSource>(base->fullPath_, base->displayPath_);
+    image->tint_ = rgb;
+    tinted[key] = image;
+    return image;
 }
 
 std::optional<Vec2> ImageSource::NaturalSize() {

@@ -83,6 +83,15 @@ class ImageSource {
     static std::shared_ptr<ImageSource> Get(const std::string& fullPath,
                                             const std::string& displayPath);
 
+    // The same picture with its regions marked class "tint" filled in `rgb` (0xRRGGBB): one
+    // image per file and colour, kept while the program runs, so switching back and forth
+    // between colours reads and rasterizes nothing again. `base` itself when it is no SVG or
+    // marks nothing.
+    static std::shared_ptr<ImageSource> Tinted(const std::shared_ptr<ImageSource>& base,
+                                               uint32_t rgb);
+    // Whether the picture is an SVG with regions marked class "tint".
+    bool HasTintMarks();
+
     const std::string& Path() const { return displayPath_; }
     const std::string& FullPath() const { return fullPath_; }
     bool IsVector() const { return vector_; }
@@ -149,6 +158,8 @@ class ImageSource {
         uint64_t lastUse = 0;  // the draw pass that last drew or prepared it
     };
     bool Prepare();
+    // The SVG's text as it is rasterized: the file's, recoloured for a tinted image.
+    bool ReadSvgText(std::string& text, std::string& error) const;
     void Fail(const std::string& reason);
     void Collect();
     std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
@@ -160,6 +171,8 @@ class ImageSource {
     bool vector_ = false;
     bool prepared_ = false;
     bool failed_ = false;
+    std::optional<uint32_t> tint_;      // the colour of a tinted image
+    std::optional<bool> hasTintMarks_;  // known once asked
     std::shared_ptr<const std::string> svgText_;
     Vec2 natural_{};
     std::optional<detail::SvgFrame> frame_;  // set when a part of the SVG can be rasterized alone

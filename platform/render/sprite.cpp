@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -43,6 +44,25 @@ SpritePtr Sprite::FromFile(const std::string& fullPath, const std::string& displ
     if (cache.size() > 256 && cache.size() % 64 == 0)
         std::erase_if(cache, [](auto& e) { return e.second.expired(); });
     return sprite;
+}
+
+SpritePtr Recoloured(const SpritePtr& sprite, Color rgb) {
+    if (!sprite || !sprite->IsVector() || !sprite->Source().HasTintMarks()) return sprite;
+    auto channel = [](float c) {
+        return static_cast<uint32_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
+    };
+    uint32_t packed = channel(rgb.r) << 16 | channel(rgb.g) << 8 | channel(rgb.b);
+    using Key = std::tuple<std::string, float, float, float, uint32_t>;
+    static std::map<Key, SpritePtr> recoloured;
+    Key key{sprite->FullPath(), sprite->PixelsPerUnit(), sprite->Pivot().x, sprite->Pivot().y,
+            packed};
+    if (auto it = recoloured.find(key); it != recoloured.end()) return it->second;
+    if (recoloured.size() >= 512)
+        std::erase_if(recoloured, [](auto& e) { return e.second.use_count() == 1; });
+    auto out = std::make_shared<Sprite>(ImageSource::Tinted(sprite->SharedSource(), packed),
+                                        sprite->PixelsPerUnit(), sprite->Pivot());
+    recoloured[key] = out;
+    return out;
 }
 
 Vec2 Sprite::PixelSize() const {

@@ -241,6 +241,60 @@ TEST_F(LooksScreenTest, PressesAndTheResetAreStepsAndUndoGoesBackAcrossTheReset)
     EXPECT_TRUE(Interactable(std::string(kTools) + "RedoButton"));
 }
 
+// A colour chosen on the strip is a step of its own: undo takes the colour back (and the colours
+// file follows), then the press before it; redo does both again. A random look colours what it
+// puts on from each palette.
+TEST_F(LooksScreenTest, AColourChosenOnTheStripIsOneStepAndRandomLooksWearPaletteColours) {
+    const auto& lists = decorator->GetOutfit().itemGroupsLists;
+    SceneObject* tee = nullptr;
+    for (size_t l = 0; l < lists.size() && !tee; ++l)
+        for (size_t g = 0; g < lists[l]->groups.size() && !tee; ++g)
+            if (lists[l]->groups[g]->Object().Name() == "Tops") {
+                decorator->ViewItemGroupList(static_cast<int32_t>(l));
+                decorator->OnItemGroupBtnPressed(decorator->btnItemGroups[g].Get());
+                Steps();
+                for (size_t k = 0; k < decorator->itemsInSelectedGroup.size(); ++k)
+                    if (decorator->itemsInSelectedGroup[k]->Object().Name() == "TeeStripes")
+                        tee = decorator->btnItems[k].Get();
+            }
+    ASSERT_NE(tee, nullptr);
+    const Look start = Current();
+    Press(tee);
+    const Look worn = Current();
+    ASSERT_TRUE(worn.items.count("TeeStripes"));
+    Press("/Canvas/SafeArea/ColourStrip/Swatches/ColourSwatch1");
+    const Look coloured = Current();
+    ASSERT_EQ(coloured.colours.count("TeeStripes"), 1u) << "the strip offers the tee's colours";
+    EXPECT_EQ(decorator->GetLooks().History().Steps(), 2u);
+
+    Press(std::string(kTools) + "UndoButton");
+    EXPECT_EQ(Current(), worn);
+    EXPECT_EQ(ReadFile(data / "colours.json"), R"({"version":1,"colours":{}})");
+    Press(std::string(kTools) + "UndoButton");
+    EXPECT_EQ(Current(), start);
+    Press(std::string(kTools) + "RedoButton");
+    Press(std::string(kTools) + "RedoButton");
+    EXPECT_EQ(Current(), coloured);
+
+    decorator->GetLooks().Seed(11);
+    const auto& cat = decorator->GetLooks().Catalogue();
+    int colouredItems = 0;
+    for (int i = 0; i < 5; ++i) {
+        Press(std::string(kTools) + "RandomLookButton");
+        const Look look = Current();
+        for (const std::string& item : look.items) {
+            const auto* entry = cat.Find(item);
+            ASSERT_NE(entry, nullptr) << item;
+            auto chosen = look.colours.find(item);
+            if (entry->palette.empty()) continue;
+            ASSERT_NE(chosen, look.colours.end()) << item << " has a palette but no colour";
+            EXPECT_NE(entry->FindColour(chosen->second), nullptr) << item << ": " << chosen->second;
+            ++colouredItems;
+        }
+    }
+    EXPECT_GT(colouredItems, 0);
+}
+
 // A look saved into a slot is a file with its picture; after a restart it loads as one step.
 TEST_F(LooksScreenTest, ASavedLookSurvivesARestartAndLoadsAsOneUndoStep) {
     decorator->GetLooks().Seed(3);
