@@ -91,14 +91,14 @@ void MoreGamesManager::ReadSettingsFile() {
     const std::string& content = GetEngine().Config().contentDir;
     if (content.empty()) return;
     const std::string path = content + "/" + SETTINGS_FILE;
-    std::string text;
     // A missing file is reported when a web link is wanted, not here: plenty of runs never
     // open one.
-    if (!platform::ReadWholeFile(path, text)) return;
+    platform::Result<std::string> text = platform::ReadWholeFile(path);
+    if (!text) return;
     const std::string where = std::string("[MoreGamesManager] ") + SETTINGS_FILE + ": ";
     platform::JsonDoc file;
     platform::JsonValue doc;
-    if (file.ParseFile(std::move(text))) doc = file.Root();
+    if (file.ParseFile(std::move(text).value())) doc = file.Root();
     if (!doc.IsObject()) {
         Log::Error(where + "not a JSON object such as {\"storeWebHost\": \"store.example.com\"}");
         return;
