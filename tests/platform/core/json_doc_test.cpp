@@ -232,6 +232,14 @@ TEST(JsonDocTest, RepeatedNamesInLargeObjectsAreFoundToo) {
     std::string ok = text + "\"last\": 0}";
     EXPECT_EQ(Parsed(ok).Root().Size(), 201u);
     EXPECT_THAT(ErrorOf(text + "\"k7\": 0}"), HasSubstr("\"k7\" appears twice"));
+
+    // A file read with repeated names keeps them all; the last one is the one that counts.
+    JsonDoc kept;
+    ASSERT_TRUE(kept.ParseFile(text + "\"k7\": \"again\"}", /*repeatedNames=*/true));
+    EXPECT_EQ(kept.Root().Size(), 201u);
+    EXPECT_EQ(kept.Root().Find("k7").AsInt64(), 7);
+    EXPECT_EQ(kept.Root().FindLast("k7").AsString(), "again");
+    EXPECT_FALSE(kept.Root().FindLast("absent"));
 }
 
 }  // namespace
