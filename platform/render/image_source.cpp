@@ -240,8 +240,9 @@ bool ImageSource::Prepare() {
     if (prepared_) return !failed_;
     prepared_ = true;
     if (!vector_) {
-        std::string bytes, why;
-        if (!ReadPictureFile(fullPath_, bytes, why)) return Fail(why), false;
+        std::string bytes;
+        if (Result<PictureHeader> read = ReadPictureFile(fullPath_, bytes); !read)
+            return Fail(read.error()), false;
         SDL_Surface* decoded =
             IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!decoded) return Fail(IMG_GetError()), false;
@@ -256,10 +257,10 @@ bool ImageSource::Prepare() {
         Keep(std::move(r));
         return true;
     }
-    auto text = std::make_shared<std::string>();
-    std::string readError;
-    if (!ReadSvgText(*text, readError)) return Fail(readError), false;
-    if (!InspectSvgText(*text, readError)) return Fail(readError), false;
+    Result<std::string> file = ReadSvgText();
+    if (!file) return Fail(file.error()), false;
+    auto text = std::make_shared<std::string>(std::move(file).value());
+    if (Result<PictureHeader> svg = InspectSvgText(*text); !svg) return Fail(svg.error()), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
     if (detail::FindSvgRoot(*text) == std::string_view::npos)
         return Fail("not an SVG file (it has no <svg> element)"), false;
@@ -286,11 +287,11 @@ bool ImageSource::Prepare() {
     return true;
 }
 
-bool ImageSource::ReadSvgText(std::string& text, std::string& error) const {
-    if (!ReadWholeFile(fullPath_, text, &error, DefaultPictureLimits().maxFileBytes)) return false;
-    if (tint_)
-        if (auto tinted = detail::TintedSvg(text, *tint_)) text = std::move(*tinted);
-    return true;
+Result<std::string> ImageSource::ReadSvgText() const {
+    Result<std::string> text = ReadWholeFile(fullPath_, DefaultPictureLimits().maxFileBytes);
+    if (text && tint_)
+        if (auto tinted = detail::TintedSvg(*text, *tint_)) return std::move(*tinted);
+    return text;
 }
 
 bool ImageSource::HasTintMarks() {

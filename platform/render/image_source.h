@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/render/svg_cut.h"
 #include "platform/render/svg_header.h"
 
@@ -159,7 +160,7 @@ class ImageSource {
     };
     bool Prepare();
     // The SVG's text as it is rasterized: the file's, recoloured for a tinted image.
-    bool ReadSvgText(std::string& text, std::string& error) const;
+    Result<std::string> ReadSvgText() const;
     void Fail(const std::string& reason);
     void Collect();
     std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);

@@ -125,9 +125,8 @@ SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) c
             raster->width, raster->height};
 }
 
-bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx,
-                                  std::string& e) {
-    if (j.IsNull()) return out = nullptr, true;
+Result<> ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull()) return out = nullptr, Ok();
     std::string path;
     float ppu = Sprite::kDefaultPixelsPerUnit;
     Vec2 pivot{0.5f, 0.5f};
@@ -137,38 +136,37 @@ bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContex
         for (JsonValue value : j) {
             std::string_view key = value.Key();
             if (key == "path") {
-                if (!value.IsString()) return e = "a sprite's \"path\" must be a text", false;
+                if (!value.IsString()) return Fail("a sprite's \"path\" must be a text");
                 path = value.AsString();
             } else if (key == "pixelsPerUnit") {
                 if (!value.IsNumber() || !(value.AsDouble() > 0))
-                    return e = "a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
-                               JsonShort(value),
-                           false;
+                    return Fail("a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
+                                JsonShort(value));
                 ppu = static_cast<float>(value.AsDouble());
             } else if (key == "pivot") {
-                if (!LoadFloats(&pivot.x, 2, value, e))
-                    return e = "a sprite's \"pivot\": " + e, false;
+                if (Result<> loaded = LoadFloats(&pivot.x, 2, value); !loaded)
+                    return Fail("a sprite's \"pivot\": " + loaded.error());
             } else {
-                return e = "unknown key \"" + std::string(key) +
-                           "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")",
-                       false;
+                return Fail("unknown key \"" + std::string(key) +
+                            "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")");
             }
         }
-        if (path.empty()) return e = "a sprite needs a \"path\"", false;
+        if (path.empty()) return Fail("a sprite needs a \"path\"");
     } else {
-        return e = "expected a sprite (an image path, or {\"path\": ..., \"pixelsPerUnit\": ..., "
-                   "\"pivot\": [x, y]}), got " +
-                   JsonShort(j),
-               false;
+        return Fail(
+            "expected a sprite (an image path, or {\"path\": ..., \"pixelsPerUnit\": ..., "
+            "\"pivot\": [x, y]}), got " +
+            JsonShort(j));
     }
     if (!HasImageExtension(path))
-        return e = "\"" + path + "\" is not an image file (expected .svg or .png)", false;
-    std::string full;
-    if (!ctx.ResolveAsset(path, full, e)) return false;
-    if (std::string why; ctx.InspectingAssets() && !InspectPictureFile(full, why))
-        return e = "picture \"" + path + "\" cannot be drawn: " + why, false;
-    out = Sprite::FromFile(full, path, ppu, pivot);
-    return true;
+        return Fail("\"" + path + "\" is not an image file (expected .svg or .png)");
+    Result<std::string> full = ctx.ResolveAsset(path);
+    if (!full) return std::move(full).TakeFailure();
+    if (ctx.InspectingAssets())
+        if (Result<PictureHeader> header = InspectPictureFile(*full); !header)
+            return Fail("picture \"" + path + "\" cannot be drawn: " + header.error());
+    out = Sprite::FromFile(*full, path, ppu, pivot);
+    return Ok();
 }
 
 }  // namespace platform

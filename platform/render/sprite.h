@@ -85,7 +85,7 @@ template <>
 struct ValueTraits<SpritePtr> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx, std::string& e);
+    static Result<> Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx);
     static bool IsUnset(const SpritePtr& v) { return !v; }
 };
 
