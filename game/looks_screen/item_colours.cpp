@@ -9,33 +9,28 @@
 
 namespace platform {
 
-bool ValueTraits<Quarn::Looks::PaletteColour>::Load(Quarn::Looks::PaletteColour& out,
-                                                    const JsonValue& j, LoadContext&,
-                                                    std::string& e) {
+Result<> ValueTraits<Quarn::Looks::PaletteColour>::Load(Quarn::Looks::PaletteColour& out,
+                                                        const JsonValue& j, LoadContext&) {
     if (!j.IsObject())
-        return e = "expected a colour {\"name\": ..., \"colour\": \"#rrggbb\"}, got " +
-                   JsonShort(j),
-               false;
+        return Fail("expected a colour {\"name\": ..., \"colour\": \"#rrggbb\"}, got " +
+                    JsonShort(j));
     Quarn::Looks::PaletteColour c;
     for (JsonValue value : j) {
         std::string_view key = value.Key();
         if (key != "name" && key != "colour")
-            return e = "unknown key \"" + std::string(key) +
-                       "\" in a colour (expected \"name\" and \"colour\")",
-                   false;
+            return Fail("unknown key \"" + std::string(key) +
+                        "\" in a colour (expected \"name\" and \"colour\")");
         if (!value.IsString())
-            return e = "a colour's \"" + std::string(key) + "\" must be a text, got " +
-                       JsonShort(value),
-                   false;
+            return Fail("a colour's \"" + std::string(key) + "\" must be a text, got " +
+                        JsonShort(value));
         (key == "name" ? c.name : c.colour) = std::string(value.AsString());
     }
-    if (c.name.empty()) return e = "a colour needs a \"name\"", false;
+    if (c.name.empty()) return Fail("a colour needs a \"name\"");
     if (!Quarn::SlotDecorator::ParseHexColour(c.colour))
-        return e = "colour \"" + c.name + "\": \"colour\" must be \"#rrggbb\", got \"" + c.colour +
-                   "\"",
-               false;
+        return Fail("colour \"" + c.name + "\": \"colour\" must be \"#rrggbb\", got \"" + c.colour +
+                    "\"");
     out = std::move(c);
-    return true;
+    return Ok();
 }
 
 }  // namespace platform

@@ -29,8 +29,7 @@ template <>
 struct ValueTraits<Quarn::Looks::PaletteColour> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Quarn::Looks::PaletteColour& out, const JsonValue& j, LoadContext&,
-                     std::string& e);
+    static Result<> Load(Quarn::Looks::PaletteColour& out, const JsonValue& j, LoadContext&);
 };
 
 }  // namespace platform
