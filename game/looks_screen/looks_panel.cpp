@@ -186,8 +186,8 @@ void LooksPanel::WriteThumbnail(int slot) {
         return;
     }
     const std::string path = Store()->ThumbnailPath(slot);
-    if (std::string error; !WritePictureFile(path, small.get(), PictureFormat::Png, 0, error))
-        Log::Warning("[Looks] " + error);
+    if (Result<> written = WritePictureFile(path, small.get(), PictureFormat::Png, 0); !written)
+        Log::Warning("[Looks] " + written.error());
 }
 
 void LooksPanel::Load() {

@@ -58,10 +58,11 @@ Routine PictureView::SharePictureRoutine() {
     bool written = false;
     bool inGallery = false;
     if (Renderer* renderer = host_.GetEngine().GetModule<Renderer>(); renderer && !path.empty()) {
-        SurfacePtr picture = renderer->Capture(kShareFactor, false, false);
-        std::string error;
-        written = picture && WritePictureFile(path, picture.get(), PictureFormat::Png, 0, error);
-        if (picture && !written) Log::Error("[SharePicture] " + error);
+        if (SurfacePtr picture = renderer->Capture(kShareFactor, false, false)) {
+            Result<> file = WritePictureFile(path, picture.get(), PictureFormat::Png, 0);
+            written = file.ok();
+            if (!written) Log::Error("[SharePicture] " + file.error());
+        }
         inGallery = written && kit.AddFileToGallery(path);
     }
     if (!written) {
