@@ -13,9 +13,12 @@ namespace platform {
 
 using namespace raster_internal;
 
-void ImageSource::Keep(std::shared_ptr<const Raster> r) {
+void ImageSource::Keep(std::shared_ptr<Raster> r) {
     // A raster for a region that another one now covers is of no more use.
     std::erase_if(rasters_, [&](const Slot& s) { return r->key.Covers(s.raster->key); });
+    // A picture's raster can be made again from its text, so its texture may hold its only
+    // pixels; a bitmap's cannot.
+    r->pixelsInTexture = vector_;
     rasters_.push_back({std::move(r), gDrawPass});
 }
 
@@ -53,6 +56,7 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
     RasterPick pick;
     if (!Prepare()) return pick;
     Collect();
+    std::erase_if(rasters_, [](const Slot& s) { return s.raster->lost; });
     auto find = [&]() -> Slot* {
         for (auto& slot : rasters_)
             if (slot.raster->key.Covers(key)) return &slot;
@@ -142,11 +146,18 @@ void ImageSource::BeginDrawPass() {
 }
 
 void ImageSource::EndDrawPass() {
+    // A raster not started that this frame did not ask for is for a view already left (a
+    // size passed during a zoom): it is not made.
+    for (ImageSource* image : LiveSources())
+        std::erase_if(image->jobs_, [](const std::shared_ptr<Job>& j) {
+            return j->wanted < gDrawPass && WorkerPool::Shared().Cancel(j->task);
+        });
     EnforceBudget();
 }
 
 void ImageSource::SetBudget(size_t bytes) {
     gBudget = bytes;
+    WorkerPool::Shared().SetAllowance(MakingAllowance());
     EnforceBudget();
 }
 
@@ -167,14 +178,15 @@ bool ImageSource::AnyBusy() {
 size_t ImageSource::KeptBytes() {
     size_t total = 0;
     for (ImageSource* image : LiveSources())
-        for (auto& slot : image->rasters_)
-            total += slot.raster->Bytes() * (slot.raster->textured ? 2 : 1);
+        for (auto& slot : image->rasters_) total += slot.raster->Bytes();
     return total;
 }
 
 void ImageSource::EnforceBudget() {
+    // Kept rasters leave room for those being made.
+    size_t target = gBudget - MakingAllowance();
     size_t total = KeptBytes();
-    if (total <= gBudget) return;
+    if (total <= target) return;
     struct Candidate {
         ImageSource* image;
         const Raster* raster;
@@ -190,8 +202,8 @@ void ImageSource::EnforceBudget() {
     std::sort(candidates.begin(), candidates.end(),
               [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
     for (const Candidate& c : candidates) {
-        if (total <= gBudget) break;
-        total -= c.raster->Bytes() * (c.raster->textured ? 2 : 1);
+        if (total <= target) break;
+        total -= c.raster->Bytes();
         std::erase_if(c.image->rasters_, [&](const Slot& s) { return s.raster.get() == c.raster; });
     }
     TextureCache::SweepAll();

@@ -523,10 +523,15 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
 
 void Renderer::DrawPlanned(const Planned& p, const Target& target) {
     RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+    SDL_Texture* texture = pick.raster ? textures_->Get(pick.raster) : nullptr;
+    // Its pixels lived only in a closed renderer's texture: made again now, never nothing.
+    if (!texture && pick.raster && pick.raster->lost) {
+        pick = p.image->Pick(p.key, ImageSource::Need::Now);
+        texture = pick.raster ? textures_->Get(pick.raster) : nullptr;
+    }
     const auto& raster = pick.raster;
     if (!raster || raster->Empty()) return;
     if (!pick.sharp) standIns_ = true;  // a bitmap's one raster is as sharp as it gets
-    SDL_Texture* texture = textures_->Get(raster);
     if (!texture) return;
     Uint8 cr = ToByte(p.tint.r), cg = ToByte(p.tint.g), cb = ToByte(p.tint.b),
           ca = ToByte(p.tint.a);
