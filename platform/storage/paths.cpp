@@ -219,30 +219,16 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     }
     std::string data;
     // One read of the whole file when its size is known (a scene may be megabytes); a file that
-    // grows meanwhile is read on to the limit.
+    // grows meanwhile is read on to the limit. Whether more follows is asked into a small
+    // buffer, so a file read whole is never grown (and zeroed) to twice its size to find out.
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
+    char probe[4096];
     for (;;) {
-        if (done == data.size()) {
-            if (data.size() >= maxBytes) {
-                // At the limit: one byte more means the file is past it, not that it ends here.
-                char extra;
-                ssize_t more;
-                while ((more = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
-                }
-                ::close(fd);
-                if (more > 0) {
-                    if (error)
-                        *error = path + " is too large (more than " + std::to_string(maxBytes) +
-                                 " bytes)";
-                    return false;
-                }
-                out = std::move(data);
-                return true;
-            }
-            data.resize(std::min(maxBytes, std::max<size_t>(data.size() * 2, 64 * 1024)));
-        }
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        bool full = done == data.size();
+        char* into = full ? probe : data.data() + done;
+        size_t room = full ? sizeof probe : data.size() - done;
+        ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -250,12 +236,22 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
             return Fail(error, "cannot read", path, err);
         }
         if (n == 0) break;
+        if (full) {
+            if (data.size() + static_cast<size_t>(n) > maxBytes) {
+                ::close(fd);
+                if (error)
+                    *error =
+                        path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
+                return false;
+            }
+            data.append(probe, static_cast<size_t>(n));
+        }
         done += static_cast<size_t>(n);
     }
     ::close(fd);
     data.resize(done);
-    // The check for more bytes grew it to 64 KB at least; pictures keep their text for life.
-    data.shrink_to_fit();
+    // A file that grew while read may hold spare capacity; pictures keep their text for life.
+    if (data.capacity() > data.size() + data.size() / 8) data.shrink_to_fit();
     out = std::move(data);
     return true;
 }

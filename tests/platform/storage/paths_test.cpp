@@ -272,6 +272,15 @@ TEST_F(PathsTest, ReadWholeFileRefusesAFileAboveItsLimit) {
     EXPECT_EQ(error, path + " is too large (100 bytes, at most 99)");
     EXPECT_TRUE(platform::ReadWholeFile(path, out, &error, 100));
     EXPECT_EQ(out.size(), 100u);
+#ifdef __linux__
+    // A file whose size is not known up front (it says 0) is read on to its end, or to the
+    // limit.
+    ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", out, &error));
+    EXPECT_EQ(out.rfind("Name:", 0), 0u);
+    EXPECT_NE(out.find("VmRSS:"), std::string::npos) << "read whole";
+    EXPECT_FALSE(platform::ReadWholeFile("/proc/self/status", out, &error, 10));
+    EXPECT_EQ(error, "/proc/self/status is too large (more than 10 bytes)");
+#endif
 }
 
 }  // namespace
