@@ -127,6 +127,8 @@ class ImageSource {
     // For a picture with no raster at all: a small whole raster, made now, to stand in while
     // the sharp one for `key` is made on a worker (a frame never draws nothing).
     void MakeStandIn(const RasterKey& key);
+    // The same for several pictures at once, made side by side.
+    static void MakeStandIns(const std::vector<std::pair<ImageSource*, RasterKey>>& wants);
     // The sharp whole raster for `scale`, made now (tests, hit shapes, tools). None when the
     // file cannot be decoded: that logs one error naming the file, once.
     std::shared_ptr<const Raster> RasterFor(float scale);
@@ -163,6 +165,7 @@ class ImageSource {
     void Fail(const std::string& reason);
     void Collect();
     std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
+    std::shared_ptr<Job> StartStandIn(const RasterKey& key);
     void Keep(std::shared_ptr<Raster> r);
     bool Exact() const;
     static void EnforceBudget();

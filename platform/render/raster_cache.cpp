@@ -112,18 +112,30 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
     return pick;
 }
 
-void ImageSource::MakeStandIn(const RasterKey& key) {
-    if (!Prepare() || !vector_ || !rasters_.empty()) return;
+std::shared_ptr<ImageSource::Job> ImageSource::StartStandIn(const RasterKey& key) {
+    if (!Prepare() || !vector_ || !rasters_.empty()) return nullptr;
     // A quarter of the scale at most, and a few hundred pixels a side: it costs a fraction of
     // the sharp raster and shows for a frame or two.
     constexpr float kStandInSide = 256;
     float longest = std::max(natural_.x, natural_.y);
     float scale = std::min(ScaleOf(key) / 4, kStandInSide / longest);
     RasterKey small = KeyFor(scale);
-    if (failed_ || small.Covers(key)) return;
-    auto job = StartJob(small, true);
-    WorkerPool::Shared().Wait(job->task);
-    Collect();
+    if (failed_ || small.Covers(key)) return nullptr;
+    return StartJob(small, true);
+}
+
+void ImageSource::MakeStandIn(const RasterKey& key) {
+    MakeStandIns({{this, key}});
+}
+
+void ImageSource::MakeStandIns(const std::vector<std::pair<ImageSource*, RasterKey>>& wants) {
+    // All started before any is waited for: the workers make them while this thread does its
+    // own share.
+    std::vector<std::pair<ImageSource*, std::shared_ptr<Job>>> started;
+    for (auto& [image, key] : wants)
+        if (auto job = image->StartStandIn(key)) started.push_back({image, std::move(job)});
+    for (auto& [image, job] : started) WorkerPool::Shared().Wait(job->task);
+    for (auto& [image, job] : started) image->Collect();
 }
 
 std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {

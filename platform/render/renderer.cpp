@@ -619,14 +619,18 @@ void Renderer::MakeRasters(bool wait) {
         else if (wait || missing || steady)
             p.image->Pick(p.key, Need::Prepare);
     }
+    // A new layer (an item just put on) gets a small raster at once, its sharp one from the
+    // pool a frame or two later; the new layers' small rasters are made side by side.
+    std::vector<std::pair<ImageSource*, RasterKey>> standIns;
+    for (Planned& p : plan_)
+        if (!p.waitHere && p.draw && p.image->Rasters().empty() && !p.image->Failed())
+            standIns.push_back({p.image, p.key});
+    if (!standIns.empty()) ImageSource::MakeStandIns(standIns);
     for (Planned& p : plan_) {
-        if (p.waitHere) p.image->Pick(p.key, Need::Now);
-        // A new layer (an item just put on) gets a small raster at once, its sharp one from
-        // the pool a frame or two later.
-        else if (p.draw && p.image->Rasters().empty() && !p.image->Failed()) {
-            p.image->MakeStandIn(p.key);
-            if (p.image->Rasters().empty()) p.image->Pick(p.key, Need::Now);
-        }
+        if (p.waitHere)
+            p.image->Pick(p.key, Need::Now);
+        else if (p.draw && p.image->Rasters().empty() && !p.image->Failed())
+            p.image->Pick(p.key, Need::Now);  // too small for a smaller stand-in
     }
 }
 
