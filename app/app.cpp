@@ -55,42 +55,38 @@ bool ParseDouble(const std::string& text, double& out) {
     }
 }
 
-bool ParseSize(AppOptions& o, const std::string& v, std::string& error) {
+Result<> ParseSize(AppOptions& o, const std::string& v) {
     long w = 0, h = 0;
     auto x = v.find('x');
     if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
         !ParseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
-        return error = "--size wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + v + "\"",
-               false;
+        return Fail("--size wants WIDTHxHEIGHT in pixels (16 to 16384), got \"" + v + "\"");
     o.width = static_cast<int>(w);
     o.height = static_cast<int>(h);
-    return true;
+    return Ok();
 }
 
-bool ParseFrames(AppOptions& o, const std::string& v, std::string& error) {
+Result<> ParseFrames(AppOptions& o, const std::string& v) {
     long n = 0;
     if (!ParseNumber(v, n) || n < 1)
-        return error = "--frames wants a whole number of frames (1 or more), got \"" + v + "\"",
-               false;
+        return Fail("--frames wants a whole number of frames (1 or more), got \"" + v + "\"");
     o.frames = n;
-    return true;
+    return Ok();
 }
 
-bool ParseDt(AppOptions& o, const std::string& v, std::string& error) {
+Result<> ParseDt(AppOptions& o, const std::string& v) {
     double d = 0;
     if (!ParseDouble(v, d) || !(d > 0) || d > 10)
-        return error = "--dt wants a time step in seconds (above 0, at most 10), got \"" + v + "\"",
-               false;
+        return Fail("--dt wants a time step in seconds (above 0, at most 10), got \"" + v + "\"");
     o.dt = d;
-    return true;
+    return Ok();
 }
 
-bool ParsePlatform(AppOptions& o, const std::string& v, std::string& error) {
+Result<> ParsePlatform(AppOptions& o, const std::string& v) {
     o.platform = v;
     if (!Services::IsKnownPlatform(v))
-        return error = "--platform wants linux, windows, macos, android or ios, got \"" + v + "\"",
-               false;
-    return true;
+        return Fail("--platform wants linux, windows, macos, android or ios, got \"" + v + "\"");
+    return Ok();
 }
 
 // Every flag: its name, what it takes, where a plain text value goes or what checks and stores
@@ -100,7 +96,7 @@ struct Flag {
     std::string_view name;
     Takes takes = Takes::Nothing;
     std::string AppOptions::*text = nullptr;
-    bool (*apply)(AppOptions&, const std::string& value, std::string& error) = nullptr;
+    Result<> (*apply)(AppOptions&, const std::string& value) = nullptr;
     const char* usage = nullptr;
 };
 
@@ -111,11 +107,11 @@ const Flag kFlags[] = {
      "  --content DIR         content folder (default: beside the program, or the source "
      "tree's)\n"},
     {"--data-dir", Takes::Value, nullptr,
-     [](AppOptions& o, const std::string& v, std::string&) { return o.dataDir = v, true; },
+     [](AppOptions& o, const std::string& v) { return o.dataDir = v, Ok(); },
      "  --data-dir DIR        persistent data folder (default: the desktop's per-user data "
      "folder)\n"},
     {"--headless", Takes::Nothing, nullptr,
-     [](AppOptions& o, const std::string&, std::string&) { return o.headless = true; },
+     [](AppOptions& o, const std::string&) { return o.headless = true, Ok(); },
      "  --headless            no window: draw to an offscreen surface\n"},
     {"--size", Takes::Value, nullptr, ParseSize,
      "  --size WxH            screen size in pixels (default 720x1280)\n"},
@@ -132,7 +128,7 @@ const Flag kFlags[] = {
     {"--log", Takes::Value, &AppOptions::log, nullptr,
      "  --log FILE            also write the log to FILE, one entry a line\n"},
     {"--check", Takes::SceneIfGiven, &AppOptions::scene,
-     [](AppOptions& o, const std::string&, std::string&) { return o.check = true; },
+     [](AppOptions& o, const std::string&) { return o.check = true, Ok(); },
      "  --check [SCENE]       load the scene, print every problem, do not run it\n"},
     {"--url-log", Takes::Value, &AppOptions::urlLog, nullptr,
      "  --url-log FILE        record opened URLs in FILE instead of opening them\n"},
@@ -145,10 +141,10 @@ const Flag kFlags[] = {
     {"--tour", Takes::Value, &AppOptions::tour, nullptr,
      "  --tour FILE           play a scripted headless session and save its screenshots\n"},
     {"--help", Takes::Nothing, nullptr,
-     [](AppOptions& o, const std::string&, std::string&) { return o.help = true; },
+     [](AppOptions& o, const std::string&) { return o.help = true, Ok(); },
      "  --help                this text\n"},
     {"-h", Takes::Nothing, nullptr,
-     [](AppOptions& o, const std::string&, std::string&) { return o.help = true; }},
+     [](AppOptions& o, const std::string&) { return o.help = true, Ok(); }},
 };
 
 }  // namespace
@@ -162,7 +158,6 @@ std::string Usage() {
 
 Result<AppOptions> ParseArgs(int argc, const char* const* argv) {
     AppOptions out;
-    std::string error;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const Flag* flag = nullptr;
@@ -179,7 +174,9 @@ Result<AppOptions> ParseArgs(int argc, const char* const* argv) {
             value = argv[++i], given = true;
         }
         if (flag->text && given) out.*flag->text = value;
-        if (flag->apply && !flag->apply(out, value, error)) return Fail(error);
+        if (flag->apply)
+            if (Result<> applied = flag->apply(out, value); !applied)
+                return std::move(applied).TakeFailure();
     }
     return out;
 }
@@ -226,10 +223,10 @@ struct Tour {
 };
 
 Result<Tour> LoadTour(const std::string& path, const std::string& content) {
-    std::string text, error;
-    if (!ReadWholeFile(path, text, &error)) return Fail(error);
+    Result<std::string> text = ReadWholeFile(path);
+    if (!text) return std::move(text).TakeFailure();
     JsonDoc doc;
-    if (Result<> parsed = doc.ParseFile(std::move(text)); !parsed)
+    if (Result<> parsed = doc.ParseFile(std::move(text).value()); !parsed)
         return Fail(path + ": not a tour file: " + parsed.error());
     JsonValue j = doc.Root();
     auto bad = [&](const std::string& why) { return Fail(path + ": not a tour file: " + why); };

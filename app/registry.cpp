@@ -41,14 +41,13 @@ Result<> InstallPlatformModules(Engine& engine, const AppOptions& o, const Produ
     in.pollSdl = !o.headless;
     in.replayPath = o.replay;
     in.recordPath = o.record;
-    std::vector<std::string> errors;
-    Input* input = Input::Install(engine, in, errors);
-    if (!input) {
+    Result<Input*> installed = Input::Install(engine, in);
+    if (!installed) {
+        const std::vector<std::string>& errors = installed.errors();
         for (size_t i = 0; i + 1 < errors.size(); ++i) Log::Error(errors[i]);
-        return Fail(errors.empty() ? "[input] cannot start input" : errors.back());
+        return Fail(errors.back());
     }
-    std::string error;
-
+    Input* input = *installed;
     RendererConfig rc;
     rc.headless = o.headless;
     rc.title = product.productName;
@@ -59,17 +58,19 @@ Result<> InstallPlatformModules(Engine& engine, const AppOptions& o, const Produ
     // own shape; wider or narrower windows are letterboxed.
     rc.minAspect = 9.f / 22.f;
     rc.maxAspect = 3.f / 4.f;
-    auto renderer = Renderer::Create(engine, rc, error);
-    if (!renderer) return Fail(error);
-    Renderer* r = static_cast<Renderer*>(engine.AddModule(std::move(renderer)));
+    Result<std::unique_ptr<Renderer>> renderer = Renderer::Create(engine, rc);
+    if (!renderer) return std::move(renderer).TakeFailure();
+    Renderer* r = static_cast<Renderer*>(engine.AddModule(std::move(renderer).value()));
     input->AddEventListener([r](const SDL_Event& e) { r->HandleEvent(e); });
 
     engine.AddModule(std::make_unique<Audio>());
     Tweens::Of(engine);  // there before any scene code asks for it
     // The simulated ad service reads the pointer after Input, and draws over the game.
     ads::SimulatorSettings adSettings;
-    if (!ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings, error))
-        return Fail(error);
+    if (Result<> read =
+            ads::ResolveSimulatorSettings(engine.Config().contentDir, o.ads, adSettings);
+        !read)
+        return read;
     ads::AdSimulator::Install(engine, adSettings);
     screenshot::KitConfig kit;
     kit.picturesDir = o.picturesDir;  // empty: the user's pictures folder

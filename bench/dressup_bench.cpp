@@ -158,8 +158,7 @@ void ThreeBareDurableWrites(benchmark::State& state) {
     PressScene s;
     if (!s.d) return state.SkipWithError("the scene did not load");
     s.d->ToggleItemEquippedState(s.x);
-    std::string text;
-    platform::ReadWholeFile(s.folder.SaveFile(), text);
+    std::string text = platform::ReadWholeFile(s.folder.SaveFile()).value_or("");
     for (auto _ : state)
         for (int i = 0; i < 3; ++i)
             benchmark::DoNotOptimize(platform::WriteFileAtomically(s.folder.SaveFile(), text));
@@ -181,7 +180,7 @@ void PressOverBareWrites(benchmark::State& state) {
         auto t0 = Clock::now();
         s.d->ToggleItemEquippedState(s.x);
         auto t1 = Clock::now();
-        platform::ReadWholeFile(s.folder.SaveFile(), text);
+        text = platform::ReadWholeFile(s.folder.SaveFile()).value_or("");
         auto t2 = Clock::now();
         for (int i = 0; i < 3; ++i)
             benchmark::DoNotOptimize(platform::WriteFileAtomically(s.folder.SaveFile(), text));
@@ -203,10 +202,9 @@ void RecordTextOf222Slots(benchmark::State& state) {
     for (int s = 0; s < kSlotCount; ++s)
         p.equippedItems.emplace_back(std::string(SlotName(static_cast<Slot>(s))),
                                      Numbered("Item_", s));
-    std::string error;
     for (auto _ : state) {
         platform::save::JsonWriter w;
-        benchmark::DoNotOptimize(ToSaveJson(p, w, error));
+        benchmark::DoNotOptimize(ToSaveJson(p, w));
         benchmark::DoNotOptimize(w.Text().data());
     }
 }

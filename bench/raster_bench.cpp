@@ -11,6 +11,10 @@
 //                   against one full-screen blend of a 720x1280 texture on the same renderer
 //   Memory          every framing visited twice: the process's peak and current resident
 //                   memory and the rasters' and textures' bytes (run it alone for the peak)
+//   ColourPress     a colour chosen on the strip for a worn top at its group's framing: the
+//                   press to its first drawn frame and to its sharp frame, for a colour the
+//                   first time (its recoloured picture is new) and again (it is kept); beside
+//                   an item press at the same framing
 //   LongSession     frames of presses and glides: resident memory after the first round of
 //                   every framing and at the end
 // Built with RASTER_BENCH_BASELINE against the engine as it was before rasters were cut,
@@ -397,11 +401,65 @@ void LongSession(benchmark::State& state) {
     }
 }
 
+#ifndef RASTER_BENCH_BASELINE
+void ColourPress(benchmark::State& state) {
+    for (auto _ : state) {
+        Session s;
+        std::pair<int, int> tops{-1, -1};
+        for (auto f : s.Framings()) {
+            if (s.d->viewedItemGroupListIndex != f.first) {
+                s.d->ViewItemGroupList(f.first);
+                s.CloseAds();
+            }
+            if (s.d->viewedItemGroups[f.second]->Object().Name() == "Tops") tops = f;
+        }
+        if (tops.first < 0) return state.SkipWithError("no Tops group");
+        s.Select(tops);
+        s.Settle();
+        std::vector<double> itemFirst, itemSharp;
+        for (int i = 0; i < 3; ++i) {
+            auto [first, sharp] = PressAnItem(s);
+            itemFirst.push_back(first);
+            itemSharp.push_back(sharp);
+            s.Settle();
+        }
+        for (size_t k = 0; k < s.d->itemsInSelectedGroup.size(); ++k)
+            if (Item* item = s.d->itemsInSelectedGroup[k].Get();
+                item->Object().Name() == "TeeStripes" && !s.d->HasItemTemplateEquipped(item))
+                s.d->OnItemBtnPressed(s.d->btnItems[k].Get());
+        s.Settle();
+        std::vector<double> firsts[2], sharps[2];
+        for (int round = 0; round < 2; ++round)
+            for (int k : {1, 2, 3, 0}) {
+                platform::SceneObject* swatch = s.engine->FindByPath(
+                    "/Canvas/SafeArea/ColourStrip/Swatches/ColourSwatch" + std::to_string(k));
+                if (!swatch) return state.SkipWithError("no colour strip");
+                auto t0 = Clock::now();
+                s.d->OnColourSwatchPressed(swatch);
+                s.engine->Step();
+                firsts[round].push_back(Ms(t0, Clock::now()));
+                for (int i = 0; i < 2000 && !s.Sharp(); ++i) s.engine->Step();
+                sharps[round].push_back(Ms(t0, Clock::now()));
+                s.Settle();
+            }
+        state.counters["item_first_ms"] = Median(itemFirst);
+        state.counters["item_sharp_ms"] = Median(itemSharp);
+        state.counters["colour_new_first_ms"] = Median(firsts[0]);
+        state.counters["colour_new_sharp_ms"] = Median(sharps[0]);
+        state.counters["colour_again_first_ms"] = Median(firsts[1]);
+        state.counters["colour_again_sharp_ms"] = Median(sharps[1]);
+    }
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(Glides)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ItemPress)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ForcedRedraw)->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifndef RASTER_BENCH_BASELINE
+BENCHMARK(ColourPress)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 BENCHMARK(Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LongSession)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -120,8 +120,9 @@ struct Game {
         RendererConfig rc;
         rc.width = kWidth;
         rc.height = kHeight;
-        std::string error;
-        auto r = Renderer::Create(*engine, rc, error);
+        auto made = Renderer::Create(*engine, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         if (!r) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
@@ -198,8 +199,9 @@ const std::string kEyesLayer =
     std::string(DRESSUP_SOURCE_DIR) + "/content/art/items/eyes/eyes_almond_eyes.svg";
 
 void ZoomedLayerWhole(benchmark::State& state) {
-    std::string text;
-    if (!ReadWholeFile(kEyesLayer, text)) return state.SkipWithError("no eyes layer");
+    Result<std::string> file = ReadWholeFile(kEyesLayer);
+    if (!file) return state.SkipWithError("no eyes layer");
+    const std::string& text = *file;
     for (auto _ : state) {
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 2304, 4096);

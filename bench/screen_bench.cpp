@@ -224,8 +224,9 @@ class Screen {
         input_ = static_cast<platform::Input*>(
             engine_->AddModule(std::make_unique<platform::Input>(*engine_)));
         platform::RendererConfig rc;  // headless, 720x1280
-        std::string error;
-        auto renderer = platform::Renderer::Create(*engine_, rc, error);
+        auto made = platform::Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto renderer = made ? std::move(made).value() : nullptr;
         if (!renderer) return;
         renderer_ = static_cast<platform::Renderer*>(engine_->AddModule(std::move(renderer)));
         if (!engine_->LoadScene(dir_ + "/scene.json").ok()) return;

@@ -75,8 +75,9 @@ class UiScene {
         engine_ = std::make_unique<Engine>(cfg);
         engine_->AddModule(std::make_unique<Input>(*engine_));
         RendererConfig rc;
-        std::string error;
-        auto r = Renderer::Create(*engine_, rc, error);
+        auto made = Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         if (!r) std::abort();
         renderer_ = static_cast<Renderer*>(engine_->AddModule(std::move(r)));
         if (!engine_->LoadScene(dir_ + "/scene.json").ok()) std::abort();

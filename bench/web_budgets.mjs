@@ -29,24 +29,27 @@ function nativeStartup() {
 }
 
 // A finger on (x, y) for 80 ms, as a quick tap on a phone lasts; times its lift (when the
-// button acts) to the next picture on the screen, and how much of that the frame's own work
-// took (from the start of the animation frame that drew it).
+// button acts) to the first picture drawn after it (not the latest one by the time this script
+// looks: later frames swap in sharp rasters and would make a press look slower than it is), and
+// how much of that the frame's own work took (from the start of the animation frame that drew it).
 async function pressToFrame(page, x, y) {
   await page.evaluate(() => {
     window.pressedAt = 0;
+    window.firstAfter = 0;
     window.addEventListener('touchend', () => (window.pressedAt = performance.now()), { capture: true, once: true });
   });
   const p = await toPage(page, x, y);
   const finger = await page.touchscreen.touchStart(p.x, p.y);
   await sleep(80);
   await finger.end();
-  await page.waitForFunction(() => window.pressedAt && Module.lastShown > window.pressedAt, { timeout: 10000, polling: 20 });
+  await page.waitForFunction(() => window.firstAfter, { timeout: 10000, polling: 20 });
   return page.evaluate(() => {
-    const start = Math.max(...window.frameStarts.filter((t) => t <= Module.lastShown));
-    return { total: Module.lastShown - window.pressedAt, work: Module.lastShown - Math.max(start, window.pressedAt) };
+    const start = Math.max(...window.frameStarts.filter((t) => t <= window.firstAfter));
+    return { total: window.firstAfter - window.pressedAt, work: window.firstAfter - Math.max(start, window.pressedAt) };
   });
 }
-// Notes when each animation frame starts (the game's frames run in them).
+// Notes when each animation frame starts (the game's frames run in them), and the first frame
+// drawn after a press.
 function noteFrameStarts() {
   window.frameStarts = [];
   const real = window.requestAnimationFrame.bind(window);
@@ -54,6 +57,8 @@ function noteFrameStarts() {
     window.frameStarts.push(performance.now());
     if (window.frameStarts.length > 600) window.frameStarts.splice(0, 300);
     f(t);
+    // A frame presents at most once per animation frame: the first one after a press is seen here.
+    if (window.pressedAt && !window.firstAfter && Module.lastShown > window.pressedAt) window.firstAfter = Module.lastShown;
   });
 }
 const pressLine = (what, list, goal) =>

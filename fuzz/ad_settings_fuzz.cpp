@@ -8,10 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ads::SimulatorSettings settings;
     settings.startupSeconds = 42;
-    std::string error;
-    bool ok = platform::ads::ParseSimulatorSettings(
-        std::string(reinterpret_cast<const char*>(data), size), "ads.json", settings, error);
-    if (!ok && (error.rfind("ads.json: ", 0) != 0 || settings.startupSeconds != 42))
+    platform::Result<> read = platform::ads::ParseSimulatorSettings(
+        std::string(reinterpret_cast<const char*>(data), size), "ads.json", settings);
+    if (!read && (read.error().rfind("ads.json: ", 0) != 0 || settings.startupSeconds != 42))
         __builtin_trap();
     return 0;
 }

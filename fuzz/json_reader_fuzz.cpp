@@ -22,9 +22,9 @@ size_t Walk(const platform::JsonValue& v, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::JsonDoc doc;
-    std::string error;
-    if (!doc.Parse(std::string(reinterpret_cast<const char*>(data), size), error)) {
-        if (error.empty()) __builtin_trap();  // a failure must say why
+    platform::Result<> parsed = doc.Parse(std::string(reinterpret_cast<const char*>(data), size));
+    if (!parsed) {
+        if (parsed.error().empty()) __builtin_trap();  // a failure must say why
         return 0;
     }
     volatile size_t seen = Walk(doc.Root(), 0);
@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a message quotes of a value reads back as the same value.
     const std::string dumped = doc.Root().Dump();
     platform::JsonDoc again;
-    if (!again.Parse(dumped, error) || again.Root().Dump() != dumped) __builtin_trap();
+    if (!again.Parse(dumped) || again.Root().Dump() != dumped) __builtin_trap();
     return 0;
 }

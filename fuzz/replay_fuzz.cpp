@@ -8,16 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteInput("input.jsonl", data, size);
-    std::vector<platform::ReplayEvent> events;
-    std::vector<std::string> errors;
-    bool ok = platform::LoadReplayFile(path, events, errors);
-    if (ok != errors.empty()) __builtin_trap();
-    for (const platform::ReplayEvent& e : events) {
-        platform::ReplayEvent back;
-        std::string error;
-        if (!platform::ParseReplayLine(platform::FormatReplayLine(e), back, error))
-            __builtin_trap();
-        if (back.frame != e.frame || back.kind != e.kind) __builtin_trap();
+    platform::Result<std::vector<platform::ReplayEvent>> events = platform::LoadReplayFile(path);
+    if (!events) return 0;
+    for (const platform::ReplayEvent& e : *events) {
+        platform::Result<platform::ReplayEvent> back =
+            platform::ParseReplayLine(platform::FormatReplayLine(e));
+        if (!back) __builtin_trap();
+        if (back->frame != e.frame || back->kind != e.kind) __builtin_trap();
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "game/dressup/item.h"
 #include "game/input/event_system_drag_fix.h"
 #include "game/input/touch_screen.h"
+#include "game/looks_screen/item_colours.h"
 #include "game/more_games/more_games_manager.h"
 #include "game/screen/screenshots_maker.h"
 #include "game/screen/unlock_popup_ui.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
     platform::RegisterComponent<Quarn::SlotDecorator::Item>();
     platform::RegisterComponent<Quarn::SlotDecorator::ItemGroup>();
     platform::RegisterComponent<Quarn::SlotDecorator::ItemGroupList>();
+    platform::RegisterComponent<Quarn::SlotDecorator::ItemPalette>();
     platform::RegisterComponent<Quarn::SlotDecorator::SlotDecorator>();
     platform::RegisterComponent<Quarn::TouchScreen>();
     platform::RegisterComponent<EventSystemDragFix>();

@@ -82,6 +82,7 @@
   }
   const store = {
     syncing: false,
+    pending: false,
     again: false,
     keep(path, removed) {
       if (!path.startsWith(DATA + '/')) return 1;
@@ -91,7 +92,7 @@
         // downloads too) go to IndexedDB with the next copy only. Saves and preferences are small.
         if (bytes && bytes.length > JOURNAL_LIMIT) {
           localStorage.removeItem(JOURNAL + path);
-          this.sync();
+          this.later();
           return 1;
         }
         const entry = removed ? { gone: true } : { data: toBase64(bytes) };
@@ -100,8 +101,18 @@
         console.error(`error\t[storage] the browser would not keep ${path}: ${e}`);
         return 0;
       }
-      this.sync();
+      // The journal holds the change now; the copy to IndexedDB (which walks the whole folder
+      // before it goes asynchronous) starts after the frame, once for all of its changes.
+      this.later();
       return 1;
+    },
+    later() {
+      if (this.pending) return;
+      this.pending = true;
+      setTimeout(() => {
+        this.pending = false;
+        this.sync();
+      }, 0);
     },
     journal() {
       const out = {};
@@ -136,8 +147,9 @@
         this.syncing = false;
         if (err) {
           // A copy that ran while the game changed the folder (a file renamed under it) fails;
-          // the copy that follows takes the change in. Only a failure on its own is news.
-          if (!this.again) console.warn(`warning\t[storage] copying the data folder to IndexedDB failed (the journal keeps it): ${err}`);
+          // the copy that follows (asked for or about to be) takes the change in. Only a failure
+          // on its own is news.
+          if (!this.again && !this.pending) console.warn(`warning\t[storage] copying the data folder to IndexedDB failed (the journal keeps it): ${err}`);
         } else {
           // Only entries unchanged since the copy began are in IndexedDB for sure.
           for (const [k, v] of Object.entries(taken)) if (localStorage.getItem(k) === v) localStorage.removeItem(k);
@@ -182,6 +194,7 @@
     }
   }
   function gameEnded() {
+    printLines();
     document.documentElement.dataset.state = 'ended';
     show('Thanks for playing', 'Your outfit is saved for next time.', { label: 'Play again', run: () => location.reload() });
   }
@@ -209,12 +222,23 @@
   // --- The module --------------------------------------------------------------------------
   // The engine's log lines ("level<TAB>message") go to the console at their own level.
   let rendererFailed = false;
+  // A console line costs the page's thread far more than the game's own work for it (most
+  // with developer tools attached), and a press writes several: they are printed, in order,
+  // in a task of their own once the frame is out, so a press's picture never waits for them.
+  const pendingLines = [];
+  const printTask = new MessageChannel();
+  printTask.port1.onmessage = printLines;
+  function printLines() {
+    for (const plain of pendingLines.splice(0)) {
+      if (plain.startsWith('error\t')) console.error(plain);
+      else if (plain.startsWith('warning\t')) console.warn(plain);
+      else console.log(plain);
+    }
+  }
   function logLine(line) {
     const plain = String(line).replace(/\x1b\[[0-9;]*m/g, '');
     if (/^error\t\[render\] cannot make the window's renderer/.test(plain)) rendererFailed = true;
-    if (plain.startsWith('error\t')) console.error(plain);
-    else if (plain.startsWith('warning\t')) console.warn(plain);
-    else console.log(plain);
+    if (pendingLines.push(plain) === 1) printTask.port2.postMessage(0);
   }
   window.Module = {
     canvas,
@@ -239,12 +263,14 @@
       const status = Module.callMain(args);
       if (!status) catchBackKey();
       if (status) {
+        printLines(); // why it could not start, before the page says so
         document.documentElement.dataset.state = 'failed';
         if (rendererFailed) show('This browser cannot run the game', 'WebGL is switched off or not available.');
         else show('The game could not start', 'The browser console names what is wrong.');
       }
     },
     onAbort(what) {
+      printLines(); // what led to it, before the page says it stopped
       document.documentElement.dataset.state = 'failed';
       show('The game stopped', String(what));
     },

@@ -97,10 +97,10 @@ void AdManager::OnDestroy() {
 void AdManager::ApplySettingsFile() {
     std::filesystem::path path =
         std::filesystem::path(GetEngine().Config().contentDir) / SETTINGS_FILE;
-    std::string text, why;
-    if (!platform::ReadWholeFile(path.string(), text, &why)) {
+    platform::Result<std::string> text = platform::ReadWholeFile(path.string());
+    if (!text) {
         if (std::error_code ec; std::filesystem::exists(path, ec))
-            Log::Error("[AdManager] cannot read " + path.string() + " (" + why +
+            Log::Error("[AdManager] cannot read " + path.string() + " (" + text.error() +
                        "); the app key and the ad-unit ids stay empty");
         else
             Log::Warning("[AdManager] no ad settings at " + path.string() +
@@ -109,7 +109,7 @@ void AdManager::ApplySettingsFile() {
     }
     platform::JsonDoc doc;
     platform::JsonValue j;
-    if (doc.ParseFile(std::move(text))) j = doc.Root();
+    if (doc.ParseFile(std::move(text).value())) j = doc.Root();
     if (!j.IsObject()) {
         Log::Error("[AdManager] " + path.string() +
                    ": not a JSON object; the app key and the ad-unit ids stay empty");

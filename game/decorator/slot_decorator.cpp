@@ -13,9 +13,17 @@ SlotDecorator::SlotDecorator()
       unlocking_(*this, canvas),
       panels_(*this, outfit_, unlocking_, framing_),
       tap_(*this, camera, outfit_, panels_),
-      screenshots_(*this, canvas) {
+      screenshots_(*this, canvas),
+      colours_(*this, outfit_, panels_) {
     // The item panel shows which of its items are worn.
     outfit_.onEquipStateChanged = [this] { panels_.RefreshEquipStateOfItemsPanel(); };
+    // Worn items and their buttons show the colours chosen for them.
+    outfit_.onDisplayedInstanceCreated = [this](const Item& t, Item& shown) {
+        colours_.ShowOnDisplayed(t, shown);
+    };
+    panels_.iconFor = [this](const Item& item, SpritePtr icon) {
+        return colours_.IconFor(item, std::move(icon));
+    };
 }
 
 void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
@@ -75,6 +83,10 @@ void SlotDecorator::Describe(FieldTable<SlotDecorator>& t) {
     t.Method("HideCanvas", &S::HideCanvas);
     t.Method("ShowCanvas", &S::ShowCanvas);
     t.Method("OpenDeveloperGamesPage", &S::OpenDeveloperGamesPage);
+
+    // Colours.
+    t.PrivateField("colourStrip", &S::colours_, &ItemColours::colourStrip).Mark<CanBeNull>();
+    t.Method("OnColourSwatchPressed", &S::OnColourSwatchPressed);
 }
 
 void SlotDecorator::OnAwake() {
@@ -84,6 +96,7 @@ void SlotDecorator::OnAwake() {
     links_.InitializeMoreGames();
     Log::Info("[OnAwake] 저장된 데이터 로드 시작");
     store_.LoadGameStatus();
+    colours_.Load();
     Log::Info("[OnAwake] ResetEverything() 호출");
     ResetEverything();
     Log::Info("[OnAwake] SlotDecorator 초기화 완료");

@@ -19,6 +19,7 @@
 #include "game/dressup/slot.h"
 #include "game/framework/checked_behaviour.h"
 #include "game/input/touch_screen.h"
+#include "game/looks_screen/item_colours.h"
 #include "game/more_games/more_games_links.h"
 #include "game/persistence/save_game_status.h"
 #include "game/screen/camera_framing.h"
@@ -90,7 +91,10 @@ class SlotDecorator : public CheckedBehaviour {
     void OnItemGroupBtnPressed(platform::SceneObject* btnItemGroup) {
         panels_.OnItemGroupBtnPressed(btnItemGroup);
     }
-    void OnItemBtnPressed(platform::SceneObject* btnItem) { panels_.OnItemBtnPressed(btnItem); }
+    void OnItemBtnPressed(platform::SceneObject* btnItem) {
+        colours_.OnItemPressed(btnItem);
+        panels_.OnItemBtnPressed(btnItem);
+    }
     void ScrollUpItemGroupsList() {
         panels_.Scroll(Panels::List::ItemGroups, Panels::Direction::Up);
     }
@@ -138,6 +142,9 @@ class SlotDecorator : public CheckedBehaviour {
     void HideCanvas() { screenshots_.HideCanvas(); }
     void ShowCanvas() { screenshots_.ShowCanvas(); }
 
+    // --- colours (ItemColours) ---
+    void OnColourSwatchPressed(platform::SceneObject* swatch) { colours_.OnSwatchPressed(swatch); }
+
     // --- more games (MoreGamesLinks) ---
     void InitializeMoreGames() { links_.InitializeMoreGames(); }
     void OpenDeveloperGamesPage() { links_.OpenDeveloperGamesPage(); }
@@ -153,13 +160,18 @@ class SlotDecorator : public CheckedBehaviour {
     const TapToUnequip& GetTapToUnequip() const { return tap_; }
     const ItemUnlocking& GetItemUnlocking() const { return unlocking_; }
     const Screenshots& GetScreenshots() const { return screenshots_; }
+    ItemColours& GetItemColours() { return colours_; }
+    const ItemColours& GetItemColours() const { return colours_; }
 
   protected:
     void OnAwake() override;
     // Listening to touch-downs while enabled; the back key every frame.
     void OnEnable() override { tap_.Listen(touchScreen.Get()); }
     void OnDisable() override { tap_.StopListening(); }
-    void OnUpdate() override { tap_.HandleBackKey(); }
+    void OnUpdate() override {
+        tap_.HandleBackKey();
+        colours_.Update();
+    }
 
   private:
     void ResetEverything();
@@ -181,6 +193,7 @@ class SlotDecorator : public CheckedBehaviour {
     Panels panels_;
     TapToUnequip tap_;
     Screenshots screenshots_;
+    ItemColours colours_;
 
   public:
     // The parts' state, read by tools and tests under the names the screen has always used;

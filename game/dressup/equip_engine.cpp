@@ -98,8 +98,10 @@ void Outfit::CreateDisplayedInstance(Item* itemTemplate) {
     }
     SceneObject* copy = host_.GetEngine().Instantiate(itemTemplate->Object());
     // Looked up again: the copy's creation step runs other components' code.
-    displayedItemsForTemplates[itemTemplate].displayed =
-        copy ? copy->GetComponent<Item>() : nullptr;
+    Item* displayed = copy ? copy->GetComponent<Item>() : nullptr;
+    displayedItemsForTemplates[itemTemplate].displayed = displayed;
+    if (displayed && onDisplayedInstanceCreated)
+        onDisplayedInstanceCreated(*itemTemplate, *displayed);
 }
 
 // --- equip and unequip ---

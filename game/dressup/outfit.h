@@ -90,6 +90,8 @@ class Outfit {
 
     /// Called after every change the item panel shows (its equipped marks).
     std::function<void()> onEquipStateChanged;
+    /// Called when a template's displayed instance has been made (its layers on screen).
+    std::function<void(const Item& itemTemplate, Item& displayed)> onDisplayedInstanceCreated;
 
     // Set by the scene's author.
     std::vector<Slot> slotsThatCantBeEmpty;  // the essential slots

@@ -111,9 +111,8 @@ std::vector<PaletteColour> Palette(JsonValue v, const std::string& where, Result
 
 Result<LookCatalogue> ReadLookCatalogue(std::string text, const std::string& source) {
     platform::JsonDoc doc;
-    std::string error;
-    if (!doc.Parse(std::move(text), error))
-        return Fail(source + ": not valid JSON (" + error + ")");
+    if (Result<> parsed = doc.Parse(std::move(text)); !parsed)
+        return Fail(source + ": not valid JSON (" + parsed.error() + ")");
     JsonValue root = doc.Root();
     if (!root.IsObject()) return Fail(source + ": not a JSON object");
 
@@ -192,9 +191,9 @@ Result<LookCatalogue> ReadLookCatalogue(std::string text, const std::string& sou
 }
 
 Result<LookCatalogue> LoadLookCatalogue(const std::string& path) {
-    std::string text, error;
-    if (!platform::ReadWholeFile(path, text, &error)) return Fail(error);
-    return ReadLookCatalogue(std::move(text), path);
+    Result<std::string> text = platform::ReadWholeFile(path);
+    if (!text) return std::move(text).TakeFailure();
+    return ReadLookCatalogue(std::move(text).value(), path);
 }
 
 }  // namespace Quarn::Looks

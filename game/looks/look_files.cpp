@@ -18,33 +18,33 @@ using platform::Result;
 
 std::string KeepDamagedFile(const std::string& path, const std::string& problem,
                             std::set<std::string>& blocked) {
-    std::string aside, error;
-    if (platform::MoveFileAside(path, aside, error)) {
+    std::string aside;
+    Result<> moved = platform::MoveFileAside(path, aside);
+    if (moved) {
         blocked.erase(path);
         return path + " is damaged (" + problem + "); kept it as " + aside;
     }
     blocked.insert(path);
-    return path + " is damaged (" + problem + ") and cannot be kept aside: " + error +
+    return path + " is damaged (" + problem + ") and cannot be kept aside: " + moved.error() +
            "; it is left as it is and not written over";
 }
 
 namespace {
 
 // The file's text, or nothing when there is no file. Something that is not a regular file
-// under the name counts as damage (`problem`), as does a file that cannot be read.
-std::optional<std::string> ReadIfThere(const std::string& path, std::string& problem) {
-    problem = platform::NotRegularFile(path);
-    if (!problem.empty()) return std::string();
-    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return std::nullopt;
-    std::string text;
-    if (!platform::ReadWholeFile(path, text, &problem)) return std::string();
-    return text;
+// under the name is damage (the failure says what), as is a file that cannot be read.
+Result<std::optional<std::string>> ReadIfThere(const std::string& path) {
+    if (std::string odd = platform::NotRegularFile(path); !odd.empty()) return Fail(odd);
+    if (::access(path.c_str(), F_OK) != 0 && errno == ENOENT) return std::optional<std::string>();
+    Result<std::string> text = platform::ReadWholeFile(path);
+    if (!text) return std::move(text).TakeFailure();
+    return std::optional<std::string>(std::move(text).value());
 }
 
 // The root object of a versioned file, or a message saying what is wrong with it.
 std::string OpenVersioned(std::string text, platform::JsonDoc& doc) {
-    std::string error;
-    if (!doc.Parse(std::move(text), error)) return "not valid JSON: " + error;
+    if (Result<> parsed = doc.Parse(std::move(text)); !parsed)
+        return "not valid JSON: " + parsed.error();
     JsonValue root = doc.Root();
     if (!root.IsObject()) return "not a JSON object";
     JsonValue version = root.Find("version");
@@ -70,14 +70,13 @@ Result<> Write(const std::string& path, const nlohmann::ordered_json& json,
                const std::set<std::string>& blocked) {
     if (blocked.count(path))
         return Fail(path + " is damaged and could not be kept aside; not written over");
-    std::string dir = path.substr(0, path.rfind('/')), error;
-    if (!platform::MakeDirs(dir, &error)) return Fail(error);
+    std::string dir = path.substr(0, path.rfind('/'));
+    if (Result<> made = platform::MakeDirs(dir); !made) return made;
     // ASCII only, as the save file: names outside it are escaped; bytes that are no UTF-8 (only a
     // caller's own texts can hold them) are written as U+FFFD rather than thrown at.
     const std::string text =
         json.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
-    if (!platform::WriteFileAtomically(path, text, &error)) return Fail(error);
-    return {};
+    return platform::WriteFileAtomically(path, text);
 }
 
 }  // namespace
@@ -92,11 +91,11 @@ Result<std::map<std::string, std::string>> ReadColoursText(std::string text) {
 }
 
 Result<std::map<std::string, std::string>> ColourFile::Load() {
-    std::string problem;
-    std::optional<std::string> text = ReadIfThere(path_, problem);
-    if (!text) return std::map<std::string, std::string>{};
-    if (problem.empty()) {
-        auto colours = ReadColoursText(std::move(*text));
+    Result<std::optional<std::string>> text = ReadIfThere(path_);
+    if (text && !*text) return std::map<std::string, std::string>{};
+    std::string problem = text.error();
+    if (text) {
+        auto colours = ReadColoursText(std::move(**text));
         if (colours) return colours;
         problem = colours.error();
     }
@@ -237,11 +236,11 @@ Result<std::optional<LoadedLook>> LookStore::Load(int slot, const LookCatalogue&
         return Fail("look slot " + std::to_string(slot) + " is not one of 1 to " +
                     std::to_string(kLookSlots));
     const std::string path = FilePath(slot);
-    std::string problem;
-    std::optional<std::string> text = ReadIfThere(path, problem);
-    if (!text) return std::optional<LoadedLook>();
-    if (problem.empty()) {
-        auto look = ReadLookText(std::move(*text), catalogue, locks);
+    Result<std::optional<std::string>> text = ReadIfThere(path);
+    if (text && !*text) return std::optional<LoadedLook>();
+    std::string problem = text.error();
+    if (text) {
+        auto look = ReadLookText(std::move(**text), catalogue, locks);
         if (look) {
             if (!look->thumbnail.empty()) look->thumbnail = dir_ + "/" + look->thumbnail;
             return std::optional<LoadedLook>(std::move(*look));
@@ -276,8 +275,7 @@ Result<> LookStore::Delete(int slot) {
             if (errno != ENOENT) out.Add("cannot remove " + path + ": " + std::strerror(errno));
             continue;
         }
-        std::string error;
-        if (!platform::KeepFileChange(path, /*removed=*/true, &error)) out.Add(error);
+        out.Take(platform::KeepFileChange(path, /*removed=*/true));
     }
     blocked_.erase(FilePath(slot));
     return out;

@@ -91,14 +91,14 @@ void MoreGamesManager::ReadSettingsFile() {
     const std::string& content = GetEngine().Config().contentDir;
     if (content.empty()) return;
     const std::string path = content + "/" + SETTINGS_FILE;
-    std::string text;
     // A missing file is reported when a web link is wanted, not here: plenty of runs never
     // open one.
-    if (!platform::ReadWholeFile(path, text)) return;
+    platform::Result<std::string> text = platform::ReadWholeFile(path);
+    if (!text) return;
     const std::string where = std::string("[MoreGamesManager] ") + SETTINGS_FILE + ": ";
     platform::JsonDoc file;
     platform::JsonValue doc;
-    if (file.ParseFile(std::move(text))) doc = file.Root();
+    if (file.ParseFile(std::move(text).value())) doc = file.Root();
     if (!doc.IsObject()) {
         Log::Error(where + "not a JSON object such as {\"storeWebHost\": \"store.example.com\"}");
         return;
@@ -117,14 +117,15 @@ void MoreGamesManager::ReadSettingsFile() {
 }
 
 void MoreGamesManager::RefuseBadWebHost(const std::string& source) {
-    std::string why;
-    if (storeWebHost.empty() || StoreLinks::IsValidWebHost(storeWebHost, &why)) return;
+    if (storeWebHost.empty()) return;
+    platform::Result<> host = StoreLinks::IsValidWebHost(storeWebHost);
+    if (host) return;
     // A host that is not a host name could turn a link into someone else's page; no link is
     // made from it (asking for one then reports the host as not set).
     const std::string quoted =
         nlohmann::json(storeWebHost).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    Log::Error("[MoreGamesManager] " + source + ": \"storeWebHost\" is not a host name (" + why +
-               "), so no store web link is opened: " + quoted);
+    Log::Error("[MoreGamesManager] " + source + ": \"storeWebHost\" is not a host name (" +
+               host.error() + "), so no store web link is opened: " + quoted);
     storeWebHost.clear();
 }
 

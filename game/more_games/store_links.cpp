@@ -56,11 +56,8 @@ std::string DeveloperGamesPage(std::string_view webHost, std::string_view develo
     return Https(webHost, "/store/apps/dev", developerId);
 }
 
-bool IsValidWebHost(std::string_view host, std::string* why) {
-    auto fail = [&](std::string text) {
-        if (why) *why = std::move(text);
-        return false;
-    };
+platform::Result<> IsValidWebHost(std::string_view host) {
+    auto fail = [](std::string text) { return platform::Fail(std::move(text)); };
     std::string_view name = host, port;
     if (auto colon = host.find(':'); colon != std::string_view::npos) {
         name = host.substr(0, colon);
@@ -92,7 +89,7 @@ bool IsValidWebHost(std::string_view host, std::string* why) {
         }
         start = end + 1;
     }
-    return true;
+    return platform::Ok();
 }
 
 bool IsOpenable(std::string_view url) {

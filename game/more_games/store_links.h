@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
+
 namespace Velmora::StoreLinks {
 
 /// Form escaping of UTF-8 bytes: a space becomes "+"; control and non-ASCII bytes and
@@ -22,8 +24,8 @@ std::string DeveloperGamesPage(std::string_view webHost, std::string_view develo
 
 /// Whether `host` is a host name, with an optional port: dot-separated labels of letters,
 /// digits and inner hyphens (at most 63 characters each, 253 in all), then ":1" to ":65535".
-/// False with `why` set otherwise; nothing else (a path, user info, a space) can reach a link.
-bool IsValidWebHost(std::string_view host, std::string* why = nullptr);
+/// A failure saying why otherwise; nothing else (a path, user info, a space) can reach a link.
+platform::Result<> IsValidWebHost(std::string_view host);
 
 /// Whether `url` may be handed to the device: the store app's scheme, or https with a valid
 /// host (see IsValidWebHost) followed by the path.

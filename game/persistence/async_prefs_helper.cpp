@@ -18,7 +18,9 @@ void StoreAndFlush(Engine& engine, const char* failurePrefix, Set set) {
     std::string error;
     try {
         set(engine.Prefs());
-        if (engine.Prefs().Flush(&error)) return;
+        platform::Result<> flushed = engine.Prefs().Flush();
+        if (flushed) return;
+        error = flushed.error();
     } catch (const std::exception& e) {
         error = e.what();
     }

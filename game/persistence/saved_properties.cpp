@@ -6,64 +6,84 @@
 
 namespace Quarn::SlotDecorator {
 
-using platform::save::Json;
+using platform::Fail;
+using platform::JsonType;
+using platform::JsonValue;
+using platform::Ok;
+using platform::Result;
 
 namespace {
 
-bool GetFloat(const Json& in, const char* key, float& out, std::string& error) {
-    auto it = in.find(key);
-    if (it == in.end()) return true;
-    if (!it->is_number())
-        return error = std::string(key) + ": expected a number, got " + it->dump(), false;
-    // Beyond the float range the value saturates, so the record stays writable.
-    double v = it->get<double>();
-    out = static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
-    return true;
+// A value's kind as messages about the save file have always named it.
+const char* KindName(const JsonValue& v) {
+    switch (v.Type()) {
+        case JsonType::Null:
+            return "null";
+        case JsonType::Bool:
+            return "boolean";
+        case JsonType::Integer:
+        case JsonType::Unsigned:
+        case JsonType::Float:
+            return "number";
+        case JsonType::String:
+            return "string";
+        case JsonType::Array:
+            return "array";
+        case JsonType::Object:
+            return "object";
+    }
+    return "null";
 }
 
-bool GetInt(const Json& in, const char* key, int32_t& out, std::string& error) {
-    auto it = in.find(key);
-    if (it == in.end()) return true;
+Result<> GetFloat(const JsonValue& in, const char* key, float& out) {
+    JsonValue it = in.FindLast(key);
+    if (!it) return Ok();
+    if (!it.IsNumber()) return Fail(std::string(key) + ": expected a number, got " + it.Dump());
+    // Beyond the float range the value saturates, so the record stays writable.
+    double v = it.AsDouble();
+    out = static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, v)));
+    return Ok();
+}
+
+Result<> GetInt(const JsonValue& in, const char* key, int32_t& out) {
+    JsonValue it = in.FindLast(key);
+    if (!it) return Ok();
     constexpr double lo = std::numeric_limits<int32_t>::min(),
                      hi = std::numeric_limits<int32_t>::max();
     double v = 0;
-    if (it->is_number_unsigned())
-        v = it->get<uint64_t>() > static_cast<uint64_t>(hi)
-                ? hi + 1
-                : static_cast<double>(it->get<uint64_t>());
-    else if (it->is_number_integer())
-        v = static_cast<double>(it->get<int64_t>());
-    else if (it->is_number_float() && std::trunc(it->get<double>()) == it->get<double>())
-        v = it->get<double>();
+    if (it.IsUnsigned())
+        v = hi + 1;  // above INT64_MAX
+    else if (it.IsInteger())
+        v = static_cast<double>(it.AsInt64());
+    else if (it.IsFloat() && std::trunc(it.AsDouble()) == it.AsDouble())
+        v = it.AsDouble();
     else
-        return error = std::string(key) + ": expected a whole number, got " + it->dump(), false;
-    if (v < lo || v > hi)
-        return error = std::string(key) + ": " + it->dump() + " is out of range", false;
+        return Fail(std::string(key) + ": expected a whole number, got " + it.Dump());
+    if (v < lo || v > hi) return Fail(std::string(key) + ": " + it.Dump() + " is out of range");
     out = static_cast<int32_t>(v);
-    return true;
+    return Ok();
 }
 
-bool GetText(const Json& in, const char* key, std::optional<std::string>& out, std::string& error) {
-    auto it = in.find(key);
-    if (it == in.end() || it->is_null()) return out.reset(), true;
-    if (!it->is_string())
-        return error = std::string(key) + ": expected a text, got " + it->dump(), false;
-    out = it->get<std::string>();
-    return true;
+Result<> GetText(const JsonValue& in, const char* key, std::optional<std::string>& out) {
+    JsonValue it = in.FindLast(key);
+    if (!it || it.IsNull()) return out.reset(), Ok();
+    if (!it.IsString()) return Fail(std::string(key) + ": expected a text, got " + it.Dump());
+    out = std::string(it.AsString());
+    return Ok();
 }
 
 }  // namespace
 
-bool ToSaveJson(const SavedProperties& record, platform::save::JsonWriter& out,
-                std::string& error) {
+Result<> ToSaveJson(const SavedProperties& record, platform::save::JsonWriter& out) {
     auto number = [&](const char* key, float value) {
         out.Key(key);
-        return out.Float(value) || (error = std::string(key) + " is not a finite number", false);
+        return out.Float(value);
     };
     out.Reserve(128 + 48 * record.equippedItems.size());
     out.BeginObject();
-    if (!number("musicVolume", record.musicVolume) || !number("fxVolume", record.fxVolume))
-        return false;
+    if (!number("musicVolume", record.musicVolume))
+        return Fail("musicVolume is not a finite number");
+    if (!number("fxVolume", record.fxVolume)) return Fail("fxVolume is not a finite number");
     out.Key("highScore");
     out.Int(record.highScore);
     out.Key("lives");
@@ -81,43 +101,40 @@ bool ToSaveJson(const SavedProperties& record, platform::save::JsonWriter& out,
     }
     out.EndArray();
     out.EndObject();
-    return true;
+    return Ok();
 }
 
-bool FromSaveJson(const Json& in, SavedProperties& record, std::string& error) {
-    if (!in.is_object())
-        return error = "expected a JSON object, got " + std::string(in.type_name()), false;
+Result<> FromSaveJson(const JsonValue& in, SavedProperties& record) {
+    if (!in.IsObject()) return Fail("expected a JSON object, got " + std::string(KindName(in)));
     SavedProperties r;
-    if (!GetFloat(in, "musicVolume", r.musicVolume, error) ||
-        !GetFloat(in, "fxVolume", r.fxVolume, error) ||
-        !GetInt(in, "highScore", r.highScore, error) || !GetInt(in, "lives", r.lives, error))
-        return false;
-    if (auto it = in.find("isRemoveAdsPurchased"); it != in.end()) {
-        if (!it->is_boolean())
-            return error = "isRemoveAdsPurchased: expected true or false, got " + it->dump(), false;
-        r.isRemoveAdsPurchased = it->get<bool>();
+    Result<> read = GetFloat(in, "musicVolume", r.musicVolume);
+    if (read) read = GetFloat(in, "fxVolume", r.fxVolume);
+    if (read) read = GetInt(in, "highScore", r.highScore);
+    if (read) read = GetInt(in, "lives", r.lives);
+    if (!read) return read;
+    if (JsonValue it = in.FindLast("isRemoveAdsPurchased")) {
+        if (!it.IsBool())
+            return Fail("isRemoveAdsPurchased: expected true or false, got " + it.Dump());
+        r.isRemoveAdsPurchased = it.AsBool();
     }
-    if (auto it = in.find("equippedItems"); it != in.end() && !it->is_null()) {
-        if (!it->is_array())
-            return error = "equippedItems: expected a list, got " + it->dump(), false;
-        r.equippedItems.reserve(it->size());
-        for (size_t i = 0; i < it->size(); ++i) {
-            const Json& e = (*it)[i];
+    if (JsonValue it = in.FindLast("equippedItems"); it && !it.IsNull()) {
+        if (!it.IsArray()) return Fail("equippedItems: expected a list, got " + it.Dump());
+        r.equippedItems.reserve(it.Size());
+        size_t i = 0;
+        for (JsonValue e : it) {
             EquippedSlotData entry;
-            if (!e.is_null()) {
-                if (!e.is_object())
-                    return error = "equippedItems[" + std::to_string(i) +
-                                   "]: expected an object, got " + e.dump(),
-                           false;
-                if (!GetText(e, "slotName", entry.slotName, error) ||
-                    !GetText(e, "itemName", entry.itemName, error))
-                    return error = "equippedItems[" + std::to_string(i) + "]." + error, false;
+            const std::string where = "equippedItems[" + std::to_string(i++) + "]";
+            if (!e.IsNull()) {
+                if (!e.IsObject()) return Fail(where + ": expected an object, got " + e.Dump());
+                Result<> slot = GetText(e, "slotName", entry.slotName);
+                Result<> item = slot ? GetText(e, "itemName", entry.itemName) : Ok();
+                if (!slot || !item) return Fail(where + "." + (slot ? item : slot).error());
             }
             r.equippedItems.push_back(std::move(entry));
         }
     }
     record = std::move(r);
-    return true;
+    return Ok();
 }
 
 }  // namespace Quarn::SlotDecorator

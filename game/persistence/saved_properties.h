@@ -39,9 +39,10 @@ struct SavedProperties {
 };
 
 // The save package's conversions (found by argument lookup).
-bool ToSaveJson(const SavedProperties& record, platform::save::JsonWriter& out, std::string& error);
-// Keys are matched by name; absent keys keep their defaults, unknown keys are ignored, an absent
-// or null equippedItems is an empty list. A value of the wrong kind makes the record invalid.
-bool FromSaveJson(const platform::save::Json& in, SavedProperties& record, std::string& error);
+platform::Result<> ToSaveJson(const SavedProperties& record, platform::save::JsonWriter& out);
+// Keys are matched by name (the last of a repeated one counts); absent keys keep their defaults,
+// unknown keys are ignored, an absent or null equippedItems is an empty list. A value of the
+// wrong kind makes the record invalid.
+platform::Result<> FromSaveJson(const platform::JsonValue& in, SavedProperties& record);
 
 }  // namespace Quarn::SlotDecorator

@@ -231,7 +231,7 @@ bool Panels::ShowsLockMark(const Item* item) const {
     return item && item->defaultLock && !unlocking_.IsUnlockedItem(item) && !AdsRemoved();
 }
 
-void Panels::UpdateItemBtnImage(size_t k) {
+void Panels::UpdateItemBtnIcon(size_t k) {
     SceneObject* button = btnItems[k].Get();
     if (!button) return;
     const Item* item = itemsInSelectedGroup[k].Get();
@@ -240,9 +240,22 @@ void Panels::UpdateItemBtnImage(size_t k) {
         SpritePtr sprite;
         Color tint{1, 1, 1, 1};
         if (item) item->GetIcon(sprite, tint);
+        if (item && iconFor) sprite = iconFor(*item, sprite);
         icon->SetSprite(sprite);
         icon->SetColor(tint);
     }
+}
+
+void Panels::RefreshItemIcons() {
+    for (size_t k = 0; k < btnItems.size() && k < itemsInSelectedGroup.size(); ++k)
+        UpdateItemBtnIcon(k);
+}
+
+void Panels::UpdateItemBtnImage(size_t k) {
+    SceneObject* button = btnItems[k].Get();
+    if (!button) return;
+    const Item* item = itemsInSelectedGroup[k].Get();
+    UpdateItemBtnIcon(k);
     UiImage* lockMark =
         Velmora::SceneObjectUtil::FindComponentByName<UiImage>(button, "UnlockIcon");
     if (!lockMark) {
@@ -296,6 +309,7 @@ void Panels::OnItemBtnPressed(SceneObject* btnItem) {
             SpritePtr sprite;
             Color tint{1, 1, 1, 1};
             item->GetIcon(sprite, tint);
+            if (iconFor) sprite = iconFor(*item, sprite);
             popup->ShowItemIcon(sprite, tint);
         }
         return;

@@ -3,6 +3,7 @@
 // selected-group, equipped and lock marks, the scroll buttons and the item press. The item press
 // goes to the outfit, or to unlocking for a locked item; selecting a group frames the camera.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class Panels {
     void PopulateItemsButtons();
     /// Redraws the equipped backgrounds of the item buttons.
     void RefreshEquipStateOfItemsPanel();
+    /// Redraws the icons of the item buttons (after an item's colour changed).
+    void RefreshItemIcons();
+    /// The icon the item buttons and the unlock and unequip popups show for an item, given its own
+    /// (the chosen colour); unset: the item's own.
+    std::function<platform::SpritePtr(const Item& item, platform::SpritePtr icon)> iconFor;
     /// The lock-mark effect on one of the item buttons; any other object is ignored.
     void PlayUnlockFx(platform::SceneObject* btnItem);
     /// Plays the lock-mark effect on every locked item of the selected group in turn, then
@@ -99,6 +105,7 @@ class Panels {
     void UpdateItemGroupBtnImage(size_t k);
     void RefreshSelectedStateOfItemGroupsPanel();
     void UpdateItemBtnImage(size_t k);
+    void UpdateItemBtnIcon(size_t k);
     bool ShowsLockMark(const Item* item) const;
     // Shared by both panels.
     void ResetScrollRect(const Pool& pool);

@@ -63,6 +63,8 @@ void TapToUnequip::HandleOnTouchDownEvent(Vec3 tapPos) {
     SpritePtr icon;
     Color tint{1, 1, 1, 1};
     item->GetIcon(icon, tint);
+    // The question pictures the item as worn, in its chosen colour.
+    if (panels_.iconFor) icon = panels_.iconFor(*item, icon);
     UiImage* image = imgItemToUnequip.Get();
     if (!image) {
         Log::Error("[HandleOnTouchDownEvent] imgItemToUnequip is not set on " +

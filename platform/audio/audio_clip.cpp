@@ -35,9 +35,9 @@ std::map<std::string, std::weak_ptr<AudioClip>>& ClipCache() {
     return cache;
 }
 
-bool ReadFile(const std::string& path, std::string& out, std::string& error) {
+Result<std::string> ReadFile(const std::string& path) {
     // Regular files only: a FIFO under a clip's name must not stall the game.
-    return ReadWholeFile(path, out, &error);
+    return ReadWholeFile(path);
 }
 
 }  // namespace
@@ -53,22 +53,26 @@ AudioClip::~AudioClip() {
         if (Mix_Chunk* late = pending_.get().chunk) Mix_FreeChunk(late);
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std::string& error) {
+Result<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(const std::string& fullPath) {
     auto& cache = ClipCache();
     std::erase_if(cache, [](auto& entry) { return entry.second.expired(); });
     if (auto it = cache.find(fullPath); it != cache.end()) return it->second.lock();
 
-    std::string bytes;
-    if (!ReadFile(fullPath, bytes, error)) return nullptr;
+    Result<std::string> file = ReadFile(fullPath);
+    if (!file) return std::move(file).TakeFailure();
+    const std::string& bytes = *file;
     // Not make_shared: the constructor is private.
     std::shared_ptr<AudioClip> clip(new AudioClip(fullPath));
     LiveClips().push_back(clip.get());
     if (Audio::DeviceFormat() && bytes.size() < kBackgroundDecodeBytes) {
-        if (!clip->Decode(bytes, error)) return nullptr;
+        if (Result<> decoded = clip->Decode(bytes); !decoded)
+            return std::move(decoded).TakeFailure();
     } else {
         // Without a device the headers say how long the clip lasts; a long clip's headers
         // also vouch for the file until it is first played and decoded on a worker.
-        if (!ProbeSoundLength(bytes, clip->length_, error)) return nullptr;
+        Result<double> length = ProbeSoundLength(bytes);
+        if (!length) return std::move(length).TakeFailure();
+        clip->length_ = *length;
         clip->long_ = bytes.size() >= kBackgroundDecodeBytes;
     }
     cache[fullPath] = clip;
@@ -76,10 +80,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, std
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-    std::string error;
-    auto clip = LoadAsset(path, error);
-    if (!clip) Log::Error("[audio] cannot load " + path + ": " + error);
-    return clip;
+    Result<std::shared_ptr<AudioClip>> clip = LoadAsset(path);
+    if (!clip) Log::Error("[audio] cannot load " + path + ": " + clip.error());
+    return clip.value_or(nullptr);
 }
 
 namespace {
@@ -159,14 +162,14 @@ Mix_Chunk* ConvertWav(const std::string& bytes) {
     return chunk;
 }
 
-// Decodes into the open device's format; null with `error` set on failure. Safe on a worker
-// thread: it reads the device format and works on its own buffers only.
-Mix_Chunk* DecodeChunk(const std::string& bytes, std::string& error) {
-    if (bytes.empty()) return error = "the file is empty", nullptr;
+// Decodes into the open device's format (never null on success). Safe on a worker thread: it
+// reads the device format and works on its own buffers only.
+Result<Mix_Chunk*> DecodeChunk(const std::string& bytes) {
+    if (bytes.empty()) return Fail("the file is empty");
     if (Mix_Chunk* chunk = ConvertWav(bytes)) return chunk;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) return error = std::string("cannot decode the sound: ") + Mix_GetError(), nullptr;
+    if (!chunk) return Fail(std::string("cannot decode the sound: ") + Mix_GetError());
     // The mixer converts into a buffer sized for its widest intermediate step (several times
     // the samples for a 22 kHz mono track on a 48 kHz stereo device) and keeps all of it.
     if (chunk->allocated && chunk->alen > 0)
@@ -176,14 +179,14 @@ Mix_Chunk* DecodeChunk(const std::string& bytes, std::string& error) {
 }
 }  // namespace
 
-bool AudioClip::Decode(const std::string& bytes, std::string& error) {
+Result<> AudioClip::Decode(const std::string& bytes) {
     const AudioFormat* format = Audio::DeviceFormat();
-    if (!format) return error = "no audio device is open", false;
-    Mix_Chunk* chunk = DecodeChunk(bytes, error);
-    if (!chunk) return false;
-    chunk_.reset(chunk);
-    length_ = chunk->alen / format->BytesPerSecond();
-    return true;
+    if (!format) return Fail("no audio device is open");
+    Result<Mix_Chunk*> chunk = DecodeChunk(bytes);
+    if (!chunk) return std::move(chunk).TakeFailure();
+    chunk_.reset(*chunk);
+    length_ = (*chunk)->alen / format->BytesPerSecond();
+    return Ok();
 }
 
 bool AudioClip::PrepareToPlay() {
@@ -193,8 +196,12 @@ bool AudioClip::PrepareToPlay() {
     const auto policy = HaveWorkerThreads() ? std::launch::async : std::launch::deferred;
     pending_ = std::async(policy, [path = path_] {
         Decoded d;
-        std::string bytes;
-        if (ReadFile(path, bytes, d.error)) d.chunk = DecodeChunk(bytes, d.error);
+        Result<std::string> bytes = ReadFile(path);
+        Result<Mix_Chunk*> chunk = bytes ? DecodeChunk(*bytes) : std::move(bytes).TakeFailure();
+        if (chunk)
+            d.chunk = *chunk;
+        else
+            d.error = chunk.error();
         return d;
     });
     return Decoding();
@@ -227,10 +234,11 @@ Mix_Chunk* AudioClip::Chunk() {
     if (pending_.valid()) FinishBackgroundDecode();
     if (chunk_ || decodeFailed_ || !Audio::DeviceFormat()) return chunk_.get();
     // Loaded while there was no device, or the device has been reopened since.
-    std::string bytes, error;
-    if (!ReadFile(path_, bytes, error) || !Decode(bytes, error)) {
+    Result<std::string> bytes = ReadFile(path_);
+    Result<> decoded = bytes ? Decode(*bytes) : std::move(bytes).TakeFailure();
+    if (!decoded) {
         decodeFailed_ = true;
-        Log::Error("[audio] cannot load " + path_ + ": " + error);
+        Log::Error("[audio] cannot load " + path_ + ": " + decoded.error());
     }
     return chunk_.get();
 }

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 struct Mix_Chunk;
 
 namespace platform {
 
 class AudioClip : public std::enable_shared_from_this<AudioClip> {
   public:
-    /// The asset loader's entry: the clip, or null with `error` saying what is wrong.
+    /// The asset loader's entry: the clip, or a failure saying what is wrong.
     /// One file read through several fields is decoded once.
-    static std::shared_ptr<AudioClip> LoadAsset(const std::string& fullPath, std::string& error);
+    static Result<std::shared_ptr<AudioClip>> LoadAsset(const std::string& fullPath);
     /// For code that names a file itself: logs "[audio] cannot load <path>: ..." on failure.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
 
@@ -52,7 +54,7 @@ class AudioClip : public std::enable_shared_from_this<AudioClip> {
 
   private:
     explicit AudioClip(std::string path) : path_(std::move(path)) {}
-    bool Decode(const std::string& bytes, std::string& error);
+    Result<> Decode(const std::string& bytes);
     // Takes the worker's result once it is done (waiting for it), logging a failure.
     void FinishBackgroundDecode();
 

@@ -19,24 +19,18 @@ int64_t Le64(const unsigned char* p) {
     return static_cast<int64_t>(v);
 }
 
-bool ProbeWav(const std::string& bytes, double& seconds, std::string& error) {
+Result<double> ProbeWav(const std::string& bytes) {
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length)) {
-        error = std::string("not a readable WAV file: ") + SDL_GetError();
-        return false;
-    }
+    if (!SDL_LoadWAV_RW(rw, 1, &format, &samples, &length))
+        return Fail(std::string("not a readable WAV file: ") + SDL_GetError());
     SDL_FreeWAV(samples);
     double perSecond =
         double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
-    if (!(perSecond > 0)) {
-        error = "WAV file gives no sample rate or channel count";
-        return false;
-    }
-    seconds = length / perSecond;
-    return true;
+    if (!(perSecond > 0)) return Fail("WAV file gives no sample rate or channel count");
+    return length / perSecond;
 }
 
 // One Ogg page: where it starts, its header fields, and whether it lies wholly inside the file.
@@ -64,40 +58,36 @@ bool ReadOggPage(const std::string& bytes, size_t at, OggPage& page) {
     return page.bodyAt + body <= bytes.size();
 }
 
-bool ProbeOgg(const std::string& bytes, double& seconds, std::string& error) {
+Result<double> ProbeOgg(const std::string& bytes) {
     auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     OggPage first;
-    if (!ReadOggPage(bytes, 0, first))
-        return error = "Ogg file is cut short in its first page", false;
+    if (!ReadOggPage(bytes, 0, first)) return Fail("Ogg file is cut short in its first page");
     // Vorbis puts its 30-byte identification header alone on the first page.
     const unsigned char* id = p + first.bodyAt;
     if (first.bodySize < 30 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0)
-        return error = "Ogg file does not hold a Vorbis stream", false;
+        return Fail("Ogg file does not hold a Vorbis stream");
     uint32_t rate = Le32(id + 12);
     if (id[11] == 0 || rate == 0)
-        return error = "Vorbis header gives no sample rate or channel count", false;
+        return Fail("Vorbis header gives no sample rate or channel count");
 
     // The last whole page of the stream carries the total sample count.
     for (size_t at = bytes.size() >= 27 ? bytes.size() - 27 : 0; at > first.at; --at) {
         OggPage page;
         if (p[at] != 'O' || !ReadOggPage(bytes, at, page) || page.serial != first.serial) continue;
         if (page.granule < 0) continue;  // no packet ends on this page
-        seconds = double(page.granule) / rate;
-        return true;
+        return double(page.granule) / rate;
     }
-    error = "Ogg Vorbis file has no audio pages";
-    return false;
+    return Fail("Ogg Vorbis file has no audio pages");
 }
 
 }  // namespace
 
-bool ProbeSoundLength(const std::string& bytes, double& seconds, std::string& error) {
-    if (bytes.empty()) return error = "the file is empty", false;
+Result<double> ProbeSoundLength(const std::string& bytes) {
+    if (bytes.empty()) return Fail("the file is empty");
     if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
-        return ProbeWav(bytes, seconds, error);
-    if (bytes.compare(0, 4, "OggS") == 0) return ProbeOgg(bytes, seconds, error);
-    error = "not a WAV or Ogg Vorbis file";
-    return false;
+        return ProbeWav(bytes);
+    if (bytes.compare(0, 4, "OggS") == 0) return ProbeOgg(bytes);
+    return Fail("not a WAV or Ogg Vorbis file");
 }
 
 }  // namespace platform

@@ -97,8 +97,8 @@ bool FastDecimal(const char* p, const char* end, double& out) {
 
 class Parser {
   public:
-    Parser(char* text, size_t size, std::vector<JsonNode>& nodes)
-        : text_(text), p_(text), end_(text + size), nodes_(nodes) {
+    Parser(char* text, size_t size, std::vector<JsonNode>& nodes, bool repeatedNames)
+        : text_(text), p_(text), end_(text + size), nodes_(nodes), repeatedNames_(repeatedNames) {
         place_.lineStart = text;
     }
 
@@ -448,7 +448,7 @@ class Parser {
                 nodes_[child].keyAt = keyAt;
                 nodes_[child].keyLength = static_cast<uint16_t>(keyLength);
                 ++count;
-                CheckUnique(n, child, keyStart, keyPlace);
+                if (!repeatedNames_) CheckUnique(n, child, keyStart, keyPlace);
                 SkipSpace();
                 if (p_ != end_ && *p_ == ',') {
                     ++p_;
@@ -493,33 +493,30 @@ class Parser {
     const char* end_;
     Place place_;
     std::vector<JsonNode>& nodes_;
+    bool repeatedNames_;
     // Member-name sets of the (rare) objects too large for pairwise comparison.
     std::unordered_map<uint32_t, std::unordered_set<std::string_view>> largeObjects_;
 };
 
 }  // namespace
 
-bool JsonDoc::Parse(std::string text, std::string& error) {
-    return ParseAs(std::move(text), error, false);
+Result<> JsonDoc::Parse(std::string text) {
+    return ParseAs(std::move(text), false, false);
 }
 
-Result<> JsonDoc::ParseFile(std::string text) {
+Result<> JsonDoc::ParseFile(std::string text, bool repeatedNames) {
     if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
         const auto at = static_cast<const char*>(nul) - text.data();
         return Fail("a NUL byte at offset " + std::to_string(at) + " (content after the document)");
     }
-    std::string error;
-    if (!ParseAs(std::move(text), error, true)) return Fail(std::move(error));
-    return {};
+    return ParseAs(std::move(text), true, repeatedNames);
 }
 
-bool JsonDoc::ParseAs(std::string text, std::string& error, bool plainOverflow) {
+Result<> JsonDoc::ParseAs(std::string text, bool plainOverflow, bool repeatedNames) {
     nodes_.clear();
     text_.reset();
-    if (text.size() >= std::numeric_limits<uint32_t>::max()) {
-        error = "line 1, column 1: the file is too large (4 GB or more)";
-        return false;
-    }
+    if (text.size() >= std::numeric_limits<uint32_t>::max())
+        return Fail("line 1, column 1: the file is too large (4 GB or more)");
     auto owned = std::make_unique<std::string>(std::move(text));
     // Every value but the first of a list or object follows a comma, so commas plus openings
     // plus one bound the count (texts may hold either, which only overestimates): the array
@@ -528,15 +525,14 @@ bool JsonDoc::ParseAs(std::string text, std::string& error, bool plainOverflow) 
     for (char c : *owned) bound += c == ',' || c == '[' || c == '{';
     nodes_.reserve(bound);
     try {
-        Parser(owned->data(), owned->size(), nodes_).Document();
+        Parser(owned->data(), owned->size(), nodes_, repeatedNames).Document();
         text_ = std::move(owned);
-        return true;
+        return Ok();
     } catch (const ParseFailure& f) {
         nodes_.clear();
-        if (plainOverflow && !f.overflow.empty()) return error = f.overflow, false;
-        error = "line " + std::to_string(f.line) + ", column " + std::to_string(f.column) + ": " +
-                f.what;
-        return false;
+        if (plainOverflow && !f.overflow.empty()) return Fail(f.overflow);
+        return Fail("line " + std::to_string(f.line) + ", column " + std::to_string(f.column) +
+                    ": " + f.what);
     }
 }
 
@@ -585,6 +581,14 @@ JsonValue JsonValue::Find(std::string_view key) const {
     for (JsonValue member : *this)
         if (member.Key() == key) return member;
     return {};
+}
+
+JsonValue JsonValue::FindLast(std::string_view key) const {
+    JsonValue found;
+    if (!IsObject()) return found;
+    for (JsonValue member : *this)
+        if (member.Key() == key) found = member;
+    return found;
 }
 
 bool ReadJsonNumber(std::string_view text, double& out) {

@@ -77,6 +77,8 @@ class JsonValue {
     JsonValue At(size_t i) const;
     // The member with this name; absent when there is none or this is no object.
     JsonValue Find(std::string_view key) const;
+    // The last member of that name: the one that counts in a document read with repeated names.
+    JsonValue FindLast(std::string_view key) const;
     bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
 
     class Iterator {
@@ -131,14 +133,16 @@ bool ReadJsonNumber(std::string_view text, double& out);
 // Owns the parsed document. Moving it keeps the values taken from it valid.
 class JsonDoc {
   public:
-    // Parses `text` whole, keeping it (pass it moved to spare a copy). On failure returns
-    // false with `error` as "line L, column C: what is wrong"; the document is then empty.
-    bool Parse(std::string text, std::string& error);
+    // Parses `text` whole, keeping it (pass it moved to spare a copy). A failure reads
+    // "line L, column C: what is wrong"; the document is then empty.
+    Result<> Parse(std::string text);
     // For the engine's own files (settings, preferences, replays, stores), with the messages
     // their readers have always given: a NUL byte anywhere is damage ("a NUL byte at offset N
     // (content after the document)"), a number beyond the double range is "number overflow
-    // parsing '1e999'"; anything else as Parse says it.
-    Result<> ParseFile(std::string text);
+    // parsing '1e999'"; anything else as Parse says it. `repeatedNames` keeps a member name
+    // given twice in an object instead of refusing it, for files that have always been read so
+    // (the save file, where the last one counts: see JsonValue::FindLast).
+    Result<> ParseFile(std::string text, bool repeatedNames = false);
     JsonValue Root() const {
         return nodes_.empty() ? JsonValue() : JsonValue(nodes_.data(), text_->data(), 0);
     }
@@ -147,7 +151,7 @@ class JsonDoc {
     static constexpr int kMaxDepth = 512;
 
   private:
-    bool ParseAs(std::string text, std::string& error, bool plainOverflow);
+    Result<> ParseAs(std::string text, bool plainOverflow, bool repeatedNames);
 
     // Behind a pointer so that its bytes stay put when the document moves.
     std::unique_ptr<std::string> text_;

@@ -38,28 +38,22 @@ Input::~Input() {
     StopRecording();
 }
 
-Input* Input::Install(Engine& engine, const InputOptions& options,
-                      std::vector<std::string>& errors) {
-    if (engine.GetModule<Input>()) {
-        errors.push_back("[input] an input module is already installed");
-        return nullptr;
-    }
+Result<Input*> Input::Install(Engine& engine, const InputOptions& options) {
+    if (engine.GetModule<Input>()) return Fail("[input] an input module is already installed");
     std::vector<ReplayEvent> events;
     if (!options.replayPath.empty()) {
-        std::vector<std::string> replayErrors;
-        if (!LoadReplay(options.replayPath, events, replayErrors)) {
-            for (auto& e : replayErrors) errors.push_back("[input] " + e);
-            return nullptr;
+        Result<std::vector<ReplayEvent>> loaded = LoadReplay(options.replayPath);
+        if (!loaded) {
+            std::vector<std::string> errors;
+            for (auto& e : loaded.errors()) errors.push_back("[input] " + e);
+            return Fail(std::move(errors));
         }
+        events = std::move(loaded).value();
     }
     auto input = std::make_unique<Input>(engine, options.pollSdl);
-    if (!options.recordPath.empty()) {
-        std::string error;
-        if (!input->StartRecording(options.recordPath, error)) {
-            errors.push_back("[input] " + error);
-            return nullptr;
-        }
-    }
+    if (!options.recordPath.empty())
+        if (Result<> recording = input->StartRecording(options.recordPath); !recording)
+            return Fail("[input] " + recording.error());
     if (!options.replayPath.empty())
         Log::Info("[input] replaying " + std::to_string(events.size()) + " events from " +
                   options.replayPath);
@@ -172,9 +166,8 @@ Vec3 Input::FingerToScreen(float nx, float ny, uint32_t windowId) const {
     return s.WindowToScreen(nx * w, ny * h);
 }
 
-bool Input::LoadReplay(const std::string& path, std::vector<ReplayEvent>& events,
-                       std::vector<std::string>& errors) {
-    return LoadReplayFile(path, events, errors);
+Result<std::vector<ReplayEvent>> Input::LoadReplay(const std::string& path) {
+    return LoadReplayFile(path);
 }
 
 void Input::AddReplay(std::vector<ReplayEvent> events) {
@@ -401,15 +394,12 @@ void Input::Warn(const Pending& p, const std::string& text) const {
 
 // --- recording -----------------------------------------------------------------------------
 
-bool Input::StartRecording(const std::string& path, std::string& error) {
+Result<> Input::StartRecording(const std::string& path) {
     StopRecording();
     record_ = std::fopen(path.c_str(), "w");
-    if (!record_) {
-        error = path + ": cannot write the record file: " + std::strerror(errno);
-        return false;
-    }
+    if (!record_) return Fail(path + ": cannot write the record file: " + std::strerror(errno));
     recordPath_ = path;
-    return true;
+    return Ok();
 }
 
 void Input::StopRecording() {

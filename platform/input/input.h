@@ -50,9 +50,8 @@ class Input : public EngineModule {
     ~Input() override;
 
     /// Adds an input module set up from `options`. A bad replay file (every problem is listed)
-    /// or a record file that cannot be written gives nullptr and adds nothing.
-    static Input* Install(Engine& engine, const InputOptions& options,
-                          std::vector<std::string>& errors);
+    /// or a record file that cannot be written is a failure and adds nothing.
+    static Result<Input*> Install(Engine& engine, const InputOptions& options);
     /// The engine's input module. If none was installed a headless one is added; install it
     /// before the first frame (as the program does) so that it reads input before other modules.
     static Input& Of(Engine& engine);
@@ -85,8 +84,7 @@ class Input : public EngineModule {
 
     // --- replay ---
     /// Reads a replay file; see LoadReplayFile.
-    static bool LoadReplay(const std::string& path, std::vector<ReplayEvent>& events,
-                           std::vector<std::string>& errors);
+    static Result<std::vector<ReplayEvent>> LoadReplay(const std::string& path);
     /// Adds events to the queue, kept in frame order (events of one frame keep their order).
     void AddReplay(std::vector<ReplayEvent> events);
     /// One event. Frame 0 means the next frame; a frame already past runs in the next one.
@@ -95,7 +93,7 @@ class Input : public EngineModule {
 
     // --- recording ---
     /// Writes every applied event to `path` (replaced), flushed line by line.
-    bool StartRecording(const std::string& path, std::string& error);
+    Result<> StartRecording(const std::string& path);
     void StopRecording();
     bool Recording() const { return record_ != nullptr; }
 

@@ -72,47 +72,45 @@ std::string Number(float v) {
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
-bool ReadFloat(const JsonValue& j, const char* name, float& out, std::string& error) {
+Result<> ReadFloat(const JsonValue& j, const char* name, float& out) {
     JsonValue v = j.Find(name);
     if (!v.IsNumber())
-        return error = "\"" + std::string(name) + "\" must be a number, got " + JsonShort(v), false;
+        return Fail("\"" + std::string(name) + "\" must be a number, got " + JsonShort(v));
     out = static_cast<float>(v.AsDouble());
     if (!std::isfinite(out))
-        return error = "\"" + std::string(name) + "\" is out of range: " + JsonShort(v), false;
-    return true;
+        return Fail("\"" + std::string(name) + "\" is out of range: " + JsonShort(v));
+    return Ok();
 }
 
-bool ReadField(const JsonValue& j, const char* name, ReplayEvent& out, std::string& error) {
+Result<> ReadField(const JsonValue& j, const char* name, ReplayEvent& out) {
     std::string_view n = name;
-    if (n == "x") return ReadFloat(j, name, out.x, error);
-    if (n == "y") return ReadFloat(j, name, out.y, error);
-    if (n == "dx") return ReadFloat(j, name, out.dx, error);
-    if (n == "dy") return ReadFloat(j, name, out.dy, error);
+    if (n == "x") return ReadFloat(j, name, out.x);
+    if (n == "y") return ReadFloat(j, name, out.y);
+    if (n == "dx") return ReadFloat(j, name, out.dx);
+    if (n == "dy") return ReadFloat(j, name, out.dy);
     JsonValue v = j.Find(name);
     if (n == "id") {
         bool ok = IsCount(v) && AsCount(v) <= uint64_t(std::numeric_limits<int32_t>::max());
-        if (!ok)
-            return error = "\"id\" must be a whole number from 0 up, got " + JsonShort(v), false;
+        if (!ok) return Fail("\"id\" must be a whole number from 0 up, got " + JsonShort(v));
         out.id = static_cast<int>(AsCount(v));
-        return true;
+        return Ok();
     }
     if (n == "key") {
-        if (!v.IsString()) return error = "\"key\" must be a key name, got " + JsonShort(v), false;
+        if (!v.IsString()) return Fail("\"key\" must be a key name, got " + JsonShort(v));
         out.key = KeyFromName(std::string(v.AsString()));
         if (out.key == Key::Unknown)
-            return error = "unknown key " + JsonShort(v) +
-                           " (expected Escape, Return, Space, Backspace, Tab, Left, Right, Up, "
-                           "Down, a letter, a digit or F1 to F12)",
-                   false;
-        return true;
+            return Fail("unknown key " + JsonShort(v) +
+                        " (expected Escape, Return, Space, Backspace, Tab, Left, Right, Up, "
+                        "Down, a letter, a digit or F1 to F12)");
+        return Ok();
     }
     if (n == "object") {
         if (!v.IsString() || v.AsString().empty())
-            return error = "\"object\" must be an object path or name, got " + JsonShort(v), false;
+            return Fail("\"object\" must be an object path or name, got " + JsonShort(v));
         out.object = std::string(v.AsString());
-        return true;
+        return Ok();
     }
-    return error = "internal: no reader for field " + std::string(name), false;
+    return Fail("internal: no reader for field " + std::string(name));
 }
 
 }  // namespace
@@ -128,30 +126,28 @@ bool ReplayKindFromName(std::string_view name, ReplayKind& out) {
     return false;
 }
 
-bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error) {
+Result<ReplayEvent> ParseReplayLine(std::string_view line) {
     JsonDoc doc;
     if (Result<> parsed = doc.ParseFile(std::string(line)); !parsed)
-        return error = "not valid JSON: " + parsed.error(), false;
+        return Fail("not valid JSON: " + parsed.error());
     JsonValue j = doc.Root();
     if (!j.IsObject())
-        return error =
-                   "expected an object such as {\"frame\": 1, \"kind\": \"mouse_down\", \"x\": 0, "
-                   "\"y\": 0}, got " +
-                   JsonShort(j),
-               false;
+        return Fail(
+            "expected an object such as {\"frame\": 1, \"kind\": \"mouse_down\", \"x\": 0, "
+            "\"y\": 0}, got " +
+            JsonShort(j));
 
     ReplayEvent e;
-    if (!j.Contains("frame")) return error = "missing \"frame\"", false;
+    if (!j.Contains("frame")) return Fail("missing \"frame\"");
     JsonValue frame = j.Find("frame");
     if (!IsCount(frame) || AsCount(frame) < 1)
-        return error = "\"frame\" must be a whole number from 1 up, got " + JsonShort(frame), false;
+        return Fail("\"frame\" must be a whole number from 1 up, got " + JsonShort(frame));
     e.frame = AsCount(frame);
 
-    if (!j.Contains("kind")) return error = "missing \"kind\"", false;
+    if (!j.Contains("kind")) return Fail("missing \"kind\"");
     JsonValue kind = j.Find("kind");
     if (!kind.IsString() || !ReplayKindFromName(kind.AsString(), e.kind))
-        return error = "unknown kind " + JsonShort(kind) + " (expected one of " + KindList() + ")",
-               false;
+        return Fail("unknown kind " + JsonShort(kind) + " (expected one of " + KindList() + ")");
 
     const KindInfo& info = *FindKind(e.kind);
     // By name, so that of two unknown fields the same one is named whatever their order.
@@ -161,16 +157,14 @@ bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error
         bool known = false;
         for (const char* f : info.fields) known = known || key == f;
         if (!known)
-            return error = "unknown field \"" + std::string(key) + "\" for " + info.name +
-                           " (expected " + FieldList(info) + ")",
-                   false;
+            return Fail("unknown field \"" + std::string(key) + "\" for " + info.name +
+                        " (expected " + FieldList(info) + ")");
     }
     for (const char* f : info.fields) {
-        if (!j.Contains(f)) return error = std::string(info.name) + " needs \"" + f + "\"", false;
-        if (!ReadField(j, f, e, error)) return false;
+        if (!j.Contains(f)) return Fail(std::string(info.name) + " needs \"" + f + "\"");
+        if (Result<> read = ReadField(j, f, e); !read) return std::move(read).TakeFailure();
     }
-    out = std::move(e);
-    return true;
+    return e;
 }
 
 std::string FormatReplayLine(const ReplayEvent& e) {
@@ -199,15 +193,12 @@ std::string FormatReplayLine(const ReplayEvent& e) {
     return s + "}";
 }
 
-bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
-                    std::vector<std::string>& errors) {
-    events.clear();
-    size_t errorsBefore = errors.size();
-    std::string text, readError;
-    if (!ReadWholeFile(path, text, &readError)) {
-        errors.push_back(path + ": cannot read the replay file: " + readError);
-        return false;
-    }
+Result<std::vector<ReplayEvent>> LoadReplayFile(const std::string& path) {
+    Result<std::string> file = ReadWholeFile(path);
+    if (!file) return Fail(path + ": cannot read the replay file: " + file.error());
+    const std::string& text = *file;
+    std::vector<ReplayEvent> events;
+    Result<> problems;
 
     uint64_t lastFrame = 0;
     size_t lineNo = 0;
@@ -221,26 +212,22 @@ bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
 
         std::string where = path + ":" + std::to_string(lineNo);
-        ReplayEvent e;
-        std::string error;
-        if (!ParseReplayLine(line, e, error)) {
-            errors.push_back(where + ": " + error);
+        Result<ReplayEvent> e = ParseReplayLine(line);
+        if (!e) {
+            problems.Add(where + ": " + e.error());
             continue;
         }
-        if (e.frame < lastFrame) {
-            errors.push_back(where + ": frame " + std::to_string(e.frame) + " comes after frame " +
-                             std::to_string(lastFrame) + "; frames must not go backwards");
+        if (e->frame < lastFrame) {
+            problems.Add(where + ": frame " + std::to_string(e->frame) + " comes after frame " +
+                         std::to_string(lastFrame) + "; frames must not go backwards");
             continue;
         }
-        lastFrame = e.frame;
-        e.source = where;
-        events.push_back(std::move(e));
+        lastFrame = e->frame;
+        e->source = where;
+        events.push_back(std::move(e).value());
     }
-    if (errors.size() != errorsBefore) {
-        events.clear();
-        return false;
-    }
-    return true;
+    if (!problems) return std::move(problems).TakeFailure();
+    return events;
 }
 
 }  // namespace platform

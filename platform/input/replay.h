@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/input/keys.h"
 
 namespace platform {
@@ -45,14 +46,13 @@ struct ReplayEvent {
 const char* ReplayKindName(ReplayKind kind);
 bool ReplayKindFromName(std::string_view name, ReplayKind& out);
 
-/// One line into an event; false with `error` saying what is wrong (no file or line number).
-bool ParseReplayLine(std::string_view line, ReplayEvent& out, std::string& error);
+/// One line into an event; a failure says what is wrong (no file or line number).
+Result<ReplayEvent> ParseReplayLine(std::string_view line);
 /// One event as a line, without the line break; numbers round-trip exactly.
 std::string FormatReplayLine(const ReplayEvent& event);
 
-/// A whole file. Blank lines are skipped. Every bad line adds "path:line: what is wrong" to
-/// `errors`; if there is any, `events` comes back empty so that nothing runs.
-bool LoadReplayFile(const std::string& path, std::vector<ReplayEvent>& events,
-                    std::vector<std::string>& errors);
+/// A whole file. Blank lines are skipped. Every bad line gives one error, "path:line: what is
+/// wrong"; if there is any, no event comes back, so that nothing runs.
+Result<std::vector<ReplayEvent>> LoadReplayFile(const std::string& path);
 
 }  // namespace platform

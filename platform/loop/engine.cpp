@@ -472,8 +472,7 @@ void Engine::FinishQuit() {
         for (size_t i = 0; i < o->children_.size(); ++i) self(self, o->children_[i].get());
     };
     for (size_t i = 0; i < roots_.size(); ++i) visit(visit, roots_[i].get());
-    std::string error;
-    prefs_->Flush(&error);
+    (void)prefs_->Flush();  // a failure is logged by the store
     finished_ = true;
 }
 

@@ -21,12 +21,10 @@ class Engine::SceneLoader : public LoadContext {
     SceneLoader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
     bool Parse() {
-        std::string text, readError;
-        if (!ReadWholeFile(file_, text, &readError))
-            return Fail(file_ + ": cannot read the scene file: " + readError);
-        std::string parseError;
-        if (!doc_.Parse(std::move(text), parseError))
-            return Fail(file_ + ": not valid JSON: " + parseError);
+        Result<std::string> text = ReadWholeFile(file_);
+        if (!text) return Fail(file_ + ": cannot read the scene file: " + text.error());
+        if (Result<> parsed = doc_.Parse(std::move(text).value()); !parsed)
+            return Fail(file_ + ": not valid JSON: " + parsed.error());
         JsonValue doc = doc_.Root();
         if (!doc.IsObject())
             return Fail(file_ +
@@ -59,23 +57,21 @@ class Engine::SceneLoader : public LoadContext {
     std::vector<std::string>& Errors() { return errors_; }
 
     // --- LoadContext ---
-    SceneObject* ResolveObject(const std::string& path, std::string& error) override {
+    Result<SceneObject*> ResolveObject(const std::string& path) override {
         SceneObject* o = nullptr;
         if (path.starts_with("template:/"))
             o = Walk(templates_, path.substr(9));
         else if (path.starts_with("/"))
             o = Walk(roots_, path);
         else
-            return error =
-                       "an object path starts with \"/\" or \"template:/\", got \"" + path + "\"",
-                   nullptr;
+            return platform::Fail("an object path starts with \"/\" or \"template:/\", got \"" +
+                                  path + "\"");
         if (!o) o = engine_.FindByPath(path);  // objects kept from an earlier scene
-        if (!o) error = "no object at path \"" + path + "\"";
+        if (!o) return platform::Fail("no object at path \"" + path + "\"");
         return o;
     }
 
-    Component* ResolveComponent(const JsonValue& value, const TypeInfo& kind,
-                                std::string& error) override {
+    Result<Component*> ResolveComponent(const JsonValue& value, const TypeInfo& kind) override {
         std::string path;
         const TypeInfo* wanted = &kind;
         if (value.IsString()) {
@@ -84,65 +80,60 @@ class Engine::SceneLoader : public LoadContext {
             path = value.Find("object").AsString();
             if (JsonValue component = value.Find("component")) {
                 if (!component.IsString())
-                    return error = "\"component\" must be a kind name", nullptr;
+                    return platform::Fail("\"component\" must be a kind name");
                 std::string name(component.AsString());
                 wanted = TypeRegistry::Find(name);
-                if (!wanted) return error = "unknown component kind \"" + name + "\"", nullptr;
+                if (!wanted) return platform::Fail("unknown component kind \"" + name + "\"");
                 if (!wanted->IsA(kind))
-                    return error = wanted->name + " is not a " + kind.name, nullptr;
+                    return platform::Fail(wanted->name + " is not a " + kind.name);
             }
         } else {
-            return error =
-                       "expected a component reference (an object path, or {\"object\": path, "
-                       "\"component\": kind}), got " +
-                       JsonShort(value),
-                   nullptr;
+            return platform::Fail(
+                "expected a component reference (an object path, or {\"object\": path, "
+                "\"component\": kind}), got " +
+                JsonShort(value));
         }
-        SceneObject* o = ResolveObject(path, error);
-        if (!o) return nullptr;
-        Component* c = o->GetComponent(*wanted);
-        if (!c) error = "no " + wanted->name + " on \"" + path + "\"";
+        Result<SceneObject*> o = ResolveObject(path);
+        if (!o) return std::move(o).TakeFailure();
+        Component* c = (*o)->GetComponent(*wanted);
+        if (!c) return platform::Fail("no " + wanted->name + " on \"" + path + "\"");
         return c;
     }
 
     // Many objects share a file: each path is checked once per load.
-    bool ResolveAsset(const std::string& path, std::string& fullPath, std::string& error) override {
-        if (auto it = checkedAssets_.find(path); it != checkedAssets_.end()) {
-            fullPath = it->second;
-            return true;
-        }
-        if (!CheckAsset(path, fullPath, error)) return false;
-        checkedAssets_.emplace(path, fullPath);
-        return true;
+    Result<std::string> ResolveAsset(const std::string& path) override {
+        if (auto it = checkedAssets_.find(path); it != checkedAssets_.end()) return it->second;
+        Result<std::string> full = CheckAsset(path);
+        if (full) checkedAssets_.emplace(path, *full);
+        return full;
     }
 
     bool InspectingAssets() const override { return inspectAssets_; }
     void InspectAssets() { inspectAssets_ = true; }
 
   private:
-    bool CheckAsset(const std::string& path, std::string& fullPath, std::string& error) {
+    Result<std::string> CheckAsset(const std::string& path) {
         namespace fs = std::filesystem;
-        if (path.empty()) return error = "an asset path is empty", false;
+        if (path.empty()) return platform::Fail("an asset path is empty");
         // A NUL would cut the name short where the file is opened; a line break would split the
         // log.
         for (char c : path)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                return error = "asset path " + JsonQuote(path) + " holds a control character",
-                       false;
+                return platform::Fail("asset path " + JsonQuote(path) +
+                                      " holds a control character");
         fs::path p(path);
         if (p.is_absolute())
-            return error = "asset path \"" + path + "\" must be relative to the content folder",
-                   false;
+            return platform::Fail("asset path \"" + path +
+                                  "\" must be relative to the content folder");
         for (auto& part : p)
             if (part == "..")
-                return error = "asset path \"" + path + "\" climbs out of the content folder",
-                       false;
+                return platform::Fail("asset path \"" + path +
+                                      "\" climbs out of the content folder");
         fs::path full = fs::path(engine_.Config().contentDir) / p;
         std::error_code ec;
         if (!fs::is_regular_file(full, ec))
-            return error =
-                       "asset file \"" + path + "\" is missing (looked in " + full.string() + ")",
-                   false;
+            return platform::Fail("asset file \"" + path + "\" is missing (looked in " +
+                                  full.string() + ")");
         // The name stays inside; a link may still lead out (to /etc/passwd, /proc/self/mem).
         // A plain file is inside when its folder is, so only links and each folder once (a
         // catalogue names thousands of files in a few folders) are resolved.
@@ -156,15 +147,15 @@ class Engine::SceneLoader : public LoadContext {
         }
         if (contentRoot_.empty()) contentRoot_ = fs::canonical(engine_.Config().contentDir, ec);
         if (ec || contentRoot_.empty() || resolved.empty())
-            return error = "asset file \"" + path + "\" cannot be resolved: " + ec.message(), false;
+            return platform::Fail("asset file \"" + path +
+                                  "\" cannot be resolved: " + ec.message());
         auto [rootEnd, at] = std::mismatch(contentRoot_.begin(), contentRoot_.end(),
                                            resolved.begin(), resolved.end());
         if (rootEnd != contentRoot_.end())
-            return error = "asset path \"" + path + "\" leads out of the content folder (to " +
-                           (link ? resolved : resolved / full.filename()).string() + ")",
-                   false;
-        fullPath = full.string();
-        return true;
+            return platform::Fail("asset path \"" + path +
+                                  "\" leads out of the content folder (to " +
+                                  (link ? resolved : resolved / full.filename()).string() + ")");
+        return full.string();
     }
 
     static std::string JsonQuote(const std::string& text) {
@@ -244,7 +235,6 @@ class Engine::SceneLoader : public LoadContext {
         obj->parent_ = parent;
         auto where = [&] { return file_ + ": object \"" + obj->Path() + "\": "; };
         if (name.find('/') != std::string::npos) Error(where() + "a name cannot contain \"/\"");
-        std::string e;
         for (JsonValue value : j) {
             std::string_view key = value.Key();
             if (key == "name") continue;
@@ -254,8 +244,8 @@ class Engine::SceneLoader : public LoadContext {
                 else
                     Error(where() + "\"active\" must be true or false");
             } else if (key == "position") {
-                if (!LoadFloats(&obj->position_.x, 3, value, e))
-                    Error(where() + "\"position\": " + e);
+                if (Result<> loaded = LoadFloats(&obj->position_.x, 3, value); !loaded)
+                    Error(where() + "\"position\": " + loaded.error());
             } else if (key == "rotation") {
                 if (value.IsNumber())
                     obj->rotation_ = static_cast<float>(value.AsDouble());
@@ -265,8 +255,8 @@ class Engine::SceneLoader : public LoadContext {
                 float s = static_cast<float>(value.AsDouble());
                 if (value.IsNumber())
                     obj->scale_ = {s, s, 1};
-                else if (!LoadFloats(&obj->scale_.x, 3, value, e))
-                    Error(where() + "\"scale\": " + e);
+                else if (Result<> loaded = LoadFloats(&obj->scale_.x, 3, value); !loaded)
+                    Error(where() + "\"scale\": " + loaded.error());
             } else if (key == "keepAcrossLoads") {
                 if (!value.IsBool())
                     Error(where() + "\"keepAcrossLoads\" must be true or false");
@@ -340,7 +330,6 @@ class Engine::SceneLoader : public LoadContext {
 
     void SetFields(const PendingFields& p) {
         const TypeInfo& type = p.component->Type();
-        std::string e;
         for (JsonValue value : p.fields) {
             std::string_view name = value.Key();
             const FieldInfo* f = type.FindField(name);
@@ -349,9 +338,9 @@ class Engine::SceneLoader : public LoadContext {
                       std::string(name) + "\"");
                 continue;
             }
-            if (!f->access->Load(*p.component, value, *this, e))
+            if (Result<> loaded = f->access->Load(*p.component, value, *this); !loaded)
                 Error(ComponentWhere(p.component->Object(), &type.name) + "field \"" +
-                      std::string(name) + "\": " + e);
+                      std::string(name) + "\": " + loaded.error());
         }
     }
 

@@ -26,9 +26,11 @@ class AssetRef {
     T* Get() const {
         if (!tried_) {
             tried_ = true;
-            std::string error;
-            loaded_ = T::LoadAsset(full_, error);
-            if (!loaded_) Log::Error("[assets] cannot load " + path_ + ": " + error);
+            auto loaded = T::LoadAsset(full_);
+            if (loaded)
+                loaded_ = std::move(loaded).value();
+            else
+                Log::Error("[assets] cannot load " + path_ + ": " + loaded.error());
         }
         return loaded_.get();
     }

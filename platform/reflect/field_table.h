@@ -4,7 +4,6 @@
 // components get their traits in scene/scene_refs.h, which every component header brings in.
 #include <cmath>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,12 +55,11 @@ bool EnumFromName(std::string_view name, E& out) {
 
 // A value as short JSON text for messages (cut after 60 characters).
 std::string JsonShort(const JsonValue& j);
-std::string JsonShort(const nlohmann::json& j);
-bool LoadColor(Color& out, const JsonValue& j, std::string& error);
-bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error);
+Result<> LoadColor(Color& out, const JsonValue& j);
+Result<> LoadFloats(float* out, int n, const JsonValue& j);
 // Points written as one text, "x,y x,y ..." (commas and/or spaces between numbers, as in an
 // SVG outline): long outlines stay small and quick to read.
-bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& error);
+Result<> LoadPointText(std::vector<Vec2>& out, std::string_view text);
 
 template <class V, class Enable = void>
 struct ValueTraits;  // no traits: the type cannot be a field
@@ -70,10 +68,10 @@ template <>
 struct ValueTraits<bool> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Primitive;
-    static bool Load(bool& out, const JsonValue& j, LoadContext&, std::string& e) {
-        if (!j.IsBool()) return e = "expected true or false, got " + JsonShort(j), false;
+    static Result<> Load(bool& out, const JsonValue& j, LoadContext&) {
+        if (!j.IsBool()) return Fail("expected true or false, got " + JsonShort(j));
         out = j.AsBool();
-        return true;
+        return Ok();
     }
 };
 
@@ -82,19 +80,19 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static constexpr bool is32 = std::is_same_v<I, int32_t>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
-    static bool Load(I& out, const JsonValue& j, LoadContext&, std::string& e) {
+    static Result<> Load(I& out, const JsonValue& j, LoadContext&) {
         // 2.0 counts as whole; the range check below catches whatever is too large.
         double d = j.AsDouble();
         if (!j.IsInteger() && !(j.IsFloat() && d == std::trunc(d)))
-            return e = "expected a whole number, got " + JsonShort(j), false;
+            return Fail("expected a whole number, got " + JsonShort(j));
         long double v = j.IsUnsigned() ? static_cast<long double>(j.AsUint64())
                         : j.IsFloat()  ? static_cast<long double>(d)
                                        : static_cast<long double>(j.AsInt64());
         if (v < static_cast<long double>(std::numeric_limits<I>::min()) ||
             v > static_cast<long double>(std::numeric_limits<I>::max()))
-            return e = "number " + JsonShort(j) + " is out of range", false;
+            return Fail("number " + JsonShort(j) + " is out of range");
         out = static_cast<I>(v);
-        return true;
+        return Ok();
     }
     static std::optional<double> Number(const I& v) {
         if constexpr (is32) return static_cast<double>(v);
@@ -107,10 +105,10 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ValueKind kind =
         std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(F& out, const JsonValue& j, LoadContext&, std::string& e) {
-        if (!j.IsNumber()) return e = "expected a number, got " + JsonShort(j), false;
+    static Result<> Load(F& out, const JsonValue& j, LoadContext&) {
+        if (!j.IsNumber()) return Fail("expected a number, got " + JsonShort(j));
         out = static_cast<F>(j.AsDouble());
-        return true;
+        return Ok();
     }
     static std::optional<double> Number(const F& v) { return static_cast<double>(v); }
 };
@@ -121,10 +119,10 @@ struct ValueTraits<E, std::enable_if_t<NamedEnum<E>>> {
         sizeof(std::underlying_type_t<E>) == 4 && std::is_signed_v<std::underlying_type_t<E>>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
-    static bool Load(E& out, const JsonValue& j, LoadContext&, std::string& e) {
-        if (!j.IsString()) return e = "expected a name, got " + JsonShort(j), false;
-        if (!EnumFromName(j.AsString(), out)) return e = "unknown name " + JsonShort(j), false;
-        return true;
+    static Result<> Load(E& out, const JsonValue& j, LoadContext&) {
+        if (!j.IsString()) return Fail("expected a name, got " + JsonShort(j));
+        if (!EnumFromName(j.AsString(), out)) return Fail("unknown name " + JsonShort(j));
+        return Ok();
     }
     static std::optional<double> Number(const E& v) {
         return static_cast<double>(static_cast<std::underlying_type_t<E>>(v));
@@ -135,10 +133,10 @@ template <>
 struct ValueTraits<std::string> {
     static constexpr ValueKind kind = ValueKind::String;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(std::string& out, const JsonValue& j, LoadContext&, std::string& e) {
-        if (!j.IsString()) return e = "expected a text, got " + JsonShort(j), false;
+    static Result<> Load(std::string& out, const JsonValue& j, LoadContext&) {
+        if (!j.IsString()) return Fail("expected a text, got " + JsonShort(j));
         out = j.AsString();
-        return true;
+        return Ok();
     }
     static std::optional<std::string> Text(const std::string& v) { return v; }
 };
@@ -147,17 +145,15 @@ template <>
 struct ValueTraits<Color> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Color& out, const JsonValue& j, LoadContext&, std::string& e) {
-        return LoadColor(out, j, e);
-    }
+    static Result<> Load(Color& out, const JsonValue& j, LoadContext&) { return LoadColor(out, j); }
 };
 
 template <>
 struct ValueTraits<Vec2> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec2& out, const JsonValue& j, LoadContext&, std::string& e) {
-        return LoadFloats(&out.x, 2, j, e);
+    static Result<> Load(Vec2& out, const JsonValue& j, LoadContext&) {
+        return LoadFloats(&out.x, 2, j);
     }
 };
 
@@ -165,8 +161,8 @@ template <>
 struct ValueTraits<Vec3> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(Vec3& out, const JsonValue& j, LoadContext&, std::string& e) {
-        return LoadFloats(&out.x, 3, j, e);
+    static Result<> Load(Vec3& out, const JsonValue& j, LoadContext&) {
+        return LoadFloats(&out.x, 3, j);
     }
 };
 
@@ -174,13 +170,14 @@ template <class A>
 struct ValueTraits<AssetRef<A>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(AssetRef<A>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
-        if (j.IsNull()) return out = {}, true;
-        if (!j.IsString()) return e = "expected an asset path, got " + JsonShort(j), false;
-        std::string path(j.AsString()), full;
-        if (!ctx.ResolveAsset(path, full, e)) return false;
-        out = AssetRef<A>(path, full);
-        return true;
+    static Result<> Load(AssetRef<A>& out, const JsonValue& j, LoadContext& ctx) {
+        if (j.IsNull()) return out = {}, Ok();
+        if (!j.IsString()) return Fail("expected an asset path, got " + JsonShort(j));
+        std::string path(j.AsString());
+        Result<std::string> full = ctx.ResolveAsset(path);
+        if (!full) return std::move(full).TakeFailure();
+        out = AssetRef<A>(path, std::move(full).value());
+        return Ok();
     }
     static bool IsUnset(const AssetRef<A>& v) { return !v.IsSet(); }
 };
@@ -190,19 +187,19 @@ struct ValueTraits<std::vector<X>> {
     using Elem = ValueTraits<X>;
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
+    static Result<> Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<X, Vec2>)
-            if (j.IsString()) return LoadPointText(out, j.AsString(), e);
-        if (!j.IsArray()) return e = "expected a list, got " + JsonShort(j), false;
+            if (j.IsString()) return LoadPointText(out, j.AsString());
+        if (!j.IsArray()) return Fail("expected a list, got " + JsonShort(j));
         std::vector<X> v(j.Size());
         size_t i = 0;
         for (JsonValue element : j) {
-            if (!Elem::Load(v[i], element, ctx, e))
-                return e = "entry " + std::to_string(i) + ": " + e, false;
+            if (Result<> loaded = Elem::Load(v[i], element, ctx); !loaded)
+                return Fail("entry " + std::to_string(i) + ": " + loaded.error());
             ++i;
         }
         out = std::move(v);
-        return true;
+        return Ok();
     }
     static void Copy(const std::vector<X>& src, std::vector<X>& dst, const CopyMap& map) {
         if constexpr (requires(const X& a, X& b) { Elem::Copy(a, b, map); }) {
@@ -240,8 +237,8 @@ class TypedAccess final : public FieldAccess {
     using Traits = ValueTraits<V>;
     explicit TypedAccess(Get get) : get_(get) {}
 
-    bool Load(Component& c, const JsonValue& j, LoadContext& ctx, std::string& e) const override {
-        return Traits::Load(get_(c), j, ctx, e);
+    Result<> Load(Component& c, const JsonValue& j, LoadContext& ctx) const override {
+        return Traits::Load(get_(c), j, ctx);
     }
     void Copy(const Component& src, Component& dst, const CopyMap& map) const override {
         V& from = get_(const_cast<Component&>(src));

@@ -17,14 +17,12 @@ class LoadContext {
   public:
     virtual ~LoadContext() = default;
     // "/A/B" names a live object, "template:/T/B" one inside a stored template.
-    virtual SceneObject* ResolveObject(const std::string& path, std::string& error) = 0;
+    virtual Result<SceneObject*> ResolveObject(const std::string& path) = 0;
     // A path (first component of `kind` there) or {"object": path, "component": "Kind"}.
-    virtual Component* ResolveComponent(const JsonValue& value, const TypeInfo& kind,
-                                        std::string& error) = 0;
+    virtual Result<Component*> ResolveComponent(const JsonValue& value, const TypeInfo& kind) = 0;
     // Checks an asset path (relative to the content folder, never climbing out) and that the
     // file exists; gives the full path.
-    virtual bool ResolveAsset(const std::string& path, std::string& fullPath,
-                              std::string& error) = 0;
+    virtual Result<std::string> ResolveAsset(const std::string& path) = 0;
     // True when a scene is checked rather than run: a field may then open its asset's file to
     // check what can be checked without using it (a picture's header and size).
     virtual bool InspectingAssets() const { return false; }

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/reflect/field_table.h"
@@ -91,34 +90,26 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return Registered();
 }
 
-std::string JsonShort(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
-
 std::string JsonShort(const JsonValue& j) {
     std::string s = j.Dump();
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     return s;
 }
 
-bool LoadFloats(float* out, int n, const JsonValue& j, std::string& error) {
+Result<> LoadFloats(float* out, int n, const JsonValue& j) {
     // Vectors may leave out trailing components (a 2D position needs no z).
-    if (!j.IsArray() || j.Size() < 2 || static_cast<int>(j.Size()) > n) {
-        error = "expected a list of " + std::string(n == 2 ? "2" : "2 or 3") + " numbers, got " +
-                JsonShort(j);
-        return false;
-    }
+    if (!j.IsArray() || j.Size() < 2 || static_cast<int>(j.Size()) > n)
+        return Fail("expected a list of " + std::string(n == 2 ? "2" : "2 or 3") +
+                    " numbers, got " + JsonShort(j));
     int i = 0;
     for (JsonValue v : j) {
-        if (!v.IsNumber()) return error = "expected numbers, got " + JsonShort(j), false;
+        if (!v.IsNumber()) return Fail("expected numbers, got " + JsonShort(j));
         out[i++] = static_cast<float>(v.AsDouble());
     }
-    return true;
+    return Ok();
 }
 
-bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& error) {
+Result<> LoadPointText(std::vector<Vec2>& out, std::string_view text) {
     std::vector<float> numbers;
     numbers.reserve(text.size() / 5);  // "1.23," is about the shortest a coordinate takes
     size_t i = 0;
@@ -137,20 +128,19 @@ bool LoadPointText(std::vector<Vec2>& out, std::string_view text, std::string& e
         bool ok = ReadJsonNumber(token, v);
         float f = static_cast<float>(v);
         if (!ok || !std::isfinite(f))
-            return error = "point text: \"" + std::string(token) + "\" is not a number", false;
+            return Fail("point text: \"" + std::string(token) + "\" is not a number");
         numbers.push_back(f);
         i = end;
     }
     if (numbers.size() % 2 != 0)
-        return error = "point text: " + std::to_string(numbers.size()) +
-                       " numbers do not make x, y pairs",
-               false;
+        return Fail("point text: " + std::to_string(numbers.size()) +
+                    " numbers do not make x, y pairs");
     out.resize(numbers.size() / 2);
     for (size_t k = 0; k < out.size(); ++k) out[k] = {numbers[2 * k], numbers[2 * k + 1]};
-    return true;
+    return Ok();
 }
 
-bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
+Result<> LoadColor(Color& out, const JsonValue& j) {
     if (j.IsString()) {
         std::string s(j.AsString());
         unsigned r, g, b, a = 255;
@@ -162,7 +152,7 @@ bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
             std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b);
             if (s.size() == 9) std::sscanf(s.c_str() + 7, "%2x", &a);
             out = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
-            return true;
+            return Ok();
         }
     } else if (j.IsArray() && (j.Size() == 3 || j.Size() == 4)) {
         float v[4] = {1, 1, 1, 1};
@@ -176,12 +166,11 @@ bool LoadColor(Color& out, const JsonValue& j, std::string& error) {
         }
         if (ok) {
             out = {v[0], v[1], v[2], v[3]};
-            return true;
+            return Ok();
         }
     }
-    error = "expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1), got " +
-            JsonShort(j);
-    return false;
+    return Fail("expected a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1), got " +
+                JsonShort(j));
 }
 
 }  // namespace platform

@@ -35,9 +35,8 @@ const char* ValueKindName(ValueKind kind);
 class FieldAccess {
   public:
     virtual ~FieldAccess() = default;
-    // Sets the field from scene-file JSON; returns false with `error` set on a bad value.
-    virtual bool Load(Component& c, const JsonValue& value, LoadContext& ctx,
-                      std::string& error) const = 0;
+    // Sets the field from scene-file JSON; a bad value is a failure saying what is wrong.
+    virtual Result<> Load(Component& c, const JsonValue& value, LoadContext& ctx) const = 0;
     // Copies src's value into dst, remapping references that point inside the copied tree.
     virtual void Copy(const Component& src, Component& dst, const CopyMap& map) const = 0;
     // Numeric fields: the value as a double.

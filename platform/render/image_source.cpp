@@ -10,11 +10,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/picture_limits.h"
 #include "platform/render/raster_internal.h"
+#include "platform/render/svg_tint.h"
 #include "platform/render/worker_pool.h"
 #include "platform/storage/paths.h"
 
@@ -263,8 +265,9 @@ bool ImageSource::Prepare() {
     if (prepared_) return !failed_;
     prepared_ = true;
     if (!vector_) {
-        std::string bytes, why;
-        if (!ReadPictureFile(fullPath_, bytes, why)) return Fail(why), false;
+        std::string bytes;
+        if (Result<PictureHeader> read = ReadPictureFile(fullPath_, bytes); !read)
+            return Fail(read.error()), false;
         SDL_Surface* decoded =
             IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!decoded) return Fail(IMG_GetError()), false;
@@ -279,11 +282,10 @@ bool ImageSource::Prepare() {
         Keep(std::move(r));
         return true;
     }
-    auto text = std::make_shared<std::string>();
-    std::string readError;
-    if (!ReadWholeFile(fullPath_, *text, &readError, DefaultPictureLimits().maxFileBytes))
-        return Fail(readError), false;
-    if (!InspectSvgText(*text, readError)) return Fail(readError), false;
+    Result<std::string> file = ReadSvgText();
+    if (!file) return Fail(file.error()), false;
+    auto text = std::make_shared<std::string>(std::move(file).value());
+    if (Result<PictureHeader> svg = InspectSvgText(*text); !svg) return Fail(svg.error()), false;
     // The rasterizer leaks what it parsed from a file that is no SVG at all: check first.
     if (detail::FindSvgRoot(*text) == std::string_view::npos)
         return Fail("not an SVG file (it has no <svg> element)"), false;
@@ -308,6 +310,35 @@ bool ImageSource::Prepare() {
     r->key = {r->fullWidth, r->fullHeight, 0, 0, r->fullWidth, r->fullHeight};
     Keep(std::move(r));
     return true;
+}
+
+Result<std::string> ImageSource::ReadSvgText() const {
+    Result<std::string> text = ReadWholeFile(fullPath_, DefaultPictureLimits().maxFileBytes);
+    if (text && tint_)
+        if (auto tinted = detail::TintedSvg(*text, *tint_)) return std::move(*tinted);
+    return text;
+}
+
+bool ImageSource::HasTintMarks() {
+    if (!hasTintMarks_) hasTintMarks_ = Prepare() && svgText_ && detail::HasTintMarks(*svgText_);
+    return *hasTintMarks_;
+}
+
+std::shared_ptr<ImageSource> ImageSource::Tinted(const std::shared_ptr<ImageSource>& base,
+                                                 uint32_t rgb) {
+    if (!base || !base->HasTintMarks()) return base;
+    rgb &= 0xffffff;
+    // Held, not weakly: a colour chosen again finds its rasters (within the budget). Variants
+    // nothing else holds go once there are many.
+    static std::map<std::pair<std::string, uint32_t>, std::shared_ptr<ImageSource>> tinted;
+    auto key = std::make_pair(base->fullPath_, rgb);
+    if (auto it = tinted.find(key); it != tinted.end()) return it->second;
+    if (tinted.size() >= 512)
+        std::erase_if(tinted, [](auto& e) { return e.second.use_count() == 1; });
+    auto image = std::make_shared<ImageSource>(base->fullPath_, base->displayPath_);
+    image->tint_ = rgb;
+    tinted[key] = image;
+    return image;
 }
 
 std::optional<Vec2> ImageSource::NaturalSize() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/render/svg_cut.h"
 #include "platform/render/svg_header.h"
 
@@ -68,7 +69,7 @@ struct Raster {
     bool opaque = false;  // every pixel of the trimmed part fully opaque: copied, not blended
     // An image's raster lets its texture hold the only copy of its pixels; one whose pixels
     // went that way and whose texture is gone (its renderer closed) is lost: made again.
-    bool pixelsInTexture = false;
+    mutable bool pixelsInTexture = false;
     mutable bool lost = false;
 
     // Nothing to draw: fully transparent.
@@ -93,6 +94,15 @@ class ImageSource {
     // `displayPath` (content-relative, as a scene names it) is what log lines show.
     static std::shared_ptr<ImageSource> Get(const std::string& fullPath,
                                             const std::string& displayPath);
+
+    // The same picture with its regions marked class "tint" filled in `rgb` (0xRRGGBB): one
+    // image per file and colour, kept while the program runs, so switching back and forth
+    // between colours reads and rasterizes nothing again. `base` itself when it is no SVG or
+    // marks nothing.
+    static std::shared_ptr<ImageSource> Tinted(const std::shared_ptr<ImageSource>& base,
+                                               uint32_t rgb);
+    // Whether the picture is an SVG with regions marked class "tint".
+    bool HasTintMarks();
 
     const std::string& Path() const { return displayPath_; }
     const std::string& FullPath() const { return fullPath_; }
@@ -129,8 +139,9 @@ class ImageSource {
     void MakeStandIn(const RasterKey& key);
     // The same for several pictures at once, made side by side.
     static void MakeStandIns(const std::vector<std::pair<ImageSource*, RasterKey>>& wants);
-    // The sharp whole raster for `scale`, made now (tests, hit shapes, tools). None when the
-    // file cannot be decoded: that logs one error naming the file, once.
+    // The sharp whole raster for `scale`, made now (tests, hit shapes, tools), with its pixels,
+    // which stay with it. None when the file cannot be decoded: that logs one error naming the
+    // file, once.
     std::shared_ptr<const Raster> RasterFor(float scale);
     // The rasters kept now, oldest first.
     std::vector<std::shared_ptr<const Raster>> Rasters() const;
@@ -162,6 +173,8 @@ class ImageSource {
         uint64_t lastUse = 0;  // the draw pass that last drew or prepared it
     };
     bool Prepare();
+    // The SVG's text as it is rasterized: the file's, recoloured for a tinted image.
+    Result<std::string> ReadSvgText() const;
     void Fail(const std::string& reason);
     void Collect();
     std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
@@ -174,6 +187,8 @@ class ImageSource {
     bool vector_ = false;
     bool prepared_ = false;
     bool failed_ = false;
+    std::optional<uint32_t> tint_;      // the colour of a tinted image
+    std::optional<bool> hasTintMarks_;  // known once asked
     std::shared_ptr<const std::string> svgText_;
     Vec2 natural_{};
     std::optional<detail::SvgFrame> frame_;  // set when a part of the SVG can be rasterized alone

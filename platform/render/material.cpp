@@ -14,32 +14,29 @@ std::unordered_map<std::string, std::weak_ptr<Material>>& MaterialCache() {
 }
 }  // namespace
 
-MaterialPtr Material::Load(const std::string& fullPath, const std::string& displayPath,
-                           LoadContext& ctx, std::string& error) {
+Result<MaterialPtr> Material::Load(const std::string& fullPath, const std::string& displayPath,
+                                   LoadContext& ctx) {
     auto& cache = MaterialCache();
     if (auto it = cache.find(fullPath); it != cache.end())
         if (auto alive = it->second.lock()) return alive;
     std::string where = "material \"" + displayPath + "\": ";
-    std::string text, readError;
-    if (!ReadWholeFile(fullPath, text, &readError)) return error = where + readError, nullptr;
+    Result<std::string> text = ReadWholeFile(fullPath);
+    if (!text) return Fail(where + text.error());
     JsonDoc doc;
-    std::string parseError;
-    if (!doc.Parse(text, parseError))
-        return error = where + "not valid JSON: " + parseError, nullptr;
+    if (Result<> parsed = doc.Parse(std::move(text).value()); !parsed)
+        return Fail(where + "not valid JSON: " + parsed.error());
     JsonValue root = doc.Root();
     if (!root.IsObject() || !root.Find("textures").IsObject())
-        return error = where + "expected {\"textures\": {\"name\": \"art/file.svg\", ...}}",
-               nullptr;
+        return Fail(where + "expected {\"textures\": {\"name\": \"art/file.svg\", ...}}");
     for (JsonValue value : root)
         if (value.Key() != "textures")
-            return error = where + "unknown key \"" + std::string(value.Key()) + "\"", nullptr;
+            return Fail(where + "unknown key \"" + std::string(value.Key()) + "\"");
     auto material = std::make_shared<Material>(displayPath);
     for (JsonValue value : root.Find("textures")) {
         std::string name(value.Key());
         SpritePtr sprite;
-        std::string e;
-        if (!ValueTraits<SpritePtr>::Load(sprite, value, ctx, e))
-            return error = where + "texture \"" + name + "\": " + e, nullptr;
+        if (Result<> loaded = ValueTraits<SpritePtr>::Load(sprite, value, ctx); !loaded)
+            return Fail(where + "texture \"" + name + "\": " + loaded.error());
         material->textures_[name] = std::move(sprite);
     }
     cache[fullPath] = material;
@@ -64,16 +61,17 @@ std::vector<std::string> Material::TextureNames() const {
     return names;
 }
 
-bool ValueTraits<MaterialPtr>::Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx,
-                                    std::string& e) {
-    if (j.IsNull()) return out = nullptr, true;
+Result<> ValueTraits<MaterialPtr>::Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull()) return out = nullptr, Ok();
     if (!j.IsString())
-        return e = "expected a material file path (\"materials/name.json\"), got " + JsonShort(j),
-               false;
-    std::string path(j.AsString()), full;
-    if (!ctx.ResolveAsset(path, full, e)) return false;
-    out = Material::Load(full, path, ctx, e);
-    return out != nullptr;
+        return Fail("expected a material file path (\"materials/name.json\"), got " + JsonShort(j));
+    std::string path(j.AsString());
+    Result<std::string> full = ctx.ResolveAsset(path);
+    if (!full) return std::move(full).TakeFailure();
+    Result<MaterialPtr> material = Material::Load(*full, path, ctx);
+    if (!material) return std::move(material).TakeFailure();
+    out = std::move(material).value();
+    return Ok();
 }
 
 }  // namespace platform

@@ -21,10 +21,10 @@ using MaterialPtr = std::shared_ptr<Material>;
 
 class Material {
   public:
-    // The shared material of a file; on a bad file none, with `error` naming what is wrong.
+    // The shared material of a file; a bad file is a failure naming what is wrong.
     // Texture paths resolve through `ctx`, so they get the same checks as a scene's.
-    static MaterialPtr Load(const std::string& fullPath, const std::string& displayPath,
-                            LoadContext& ctx, std::string& error);
+    static Result<MaterialPtr> Load(const std::string& fullPath, const std::string& displayPath,
+                                    LoadContext& ctx);
 
     Material() = default;
     explicit Material(std::string path) : path_(std::move(path)) {}
@@ -46,7 +46,7 @@ template <>
 struct ValueTraits<MaterialPtr> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx, std::string& e);
+    static Result<> Load(MaterialPtr& out, const JsonValue& j, LoadContext& ctx);
     static bool IsUnset(const MaterialPtr& v) { return !v; }
 };
 

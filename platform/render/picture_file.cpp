@@ -56,13 +56,12 @@ int SinkClose(SDL_RWops* rw) {
 
 }  // namespace
 
-bool EncodePicture(SDL_Surface* surface, PictureFormat format, int jpegQuality, std::string& bytes,
-                   std::string& error) {
-    bytes.clear();
-    if (!surface) return error = "no picture to encode", false;
+Result<std::string> EncodePicture(SDL_Surface* surface, PictureFormat format, int jpegQuality) {
+    if (!surface) return Fail("no picture to encode");
+    std::string bytes;
     MemorySink sink{&bytes};
     SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return error = SDL_GetError(), false;
+    if (!rw) return Fail(SDL_GetError());
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->size = SinkSize;
     rw->seek = SinkSeek;
@@ -73,19 +72,16 @@ bool EncodePicture(SDL_Surface* surface, PictureFormat format, int jpegQuality, 
     int rc = format == PictureFormat::Png
                  ? IMG_SavePNG_RW(surface, rw, 1)
                  : IMG_SaveJPG_RW(surface, rw, 1, std::clamp(jpegQuality, 1, 100));
-    if (rc != 0) return error = IMG_GetError(), false;
-    if (bytes.empty()) return error = "the encoder wrote nothing", false;
-    return true;
+    if (rc != 0) return Fail(IMG_GetError());
+    if (bytes.empty()) return Fail("the encoder wrote nothing");
+    return bytes;
 }
 
-bool WritePictureFile(const std::string& path, SDL_Surface* surface, PictureFormat format,
-                      int jpegQuality, std::string& error) {
-    std::string bytes;
-    if (!EncodePicture(surface, format, jpegQuality, bytes, error)) {
-        error = "cannot encode " + path + ": " + error;
-        return false;
-    }
-    return WriteFileAtomically(path, bytes, &error);
+Result<> WritePictureFile(const std::string& path, SDL_Surface* surface, PictureFormat format,
+                          int jpegQuality) {
+    Result<std::string> bytes = EncodePicture(surface, format, jpegQuality);
+    if (!bytes) return Fail("cannot encode " + path + ": " + bytes.error());
+    return WriteFileAtomically(path, *bytes);
 }
 
 }  // namespace platform

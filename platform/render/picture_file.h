@@ -6,17 +6,18 @@
 
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 enum class PictureFormat { Png, Jpeg };
 
-/// Encodes `surface` (a JPEG at `jpegQuality`, 1..100) into `bytes`; false with `error` set.
-bool EncodePicture(SDL_Surface* surface, PictureFormat format, int jpegQuality, std::string& bytes,
-                   std::string& error);
+/// Encodes `surface` (a JPEG at `jpegQuality`, 1..100) into the bytes of a file.
+Result<std::string> EncodePicture(SDL_Surface* surface, PictureFormat format, int jpegQuality);
 
-/// Encodes and writes `surface` to `path` atomically; false with `error` naming the file and
-/// the reason, and nothing new left at `path`.
-bool WritePictureFile(const std::string& path, SDL_Surface* surface, PictureFormat format,
-                      int jpegQuality, std::string& error);
+/// Encodes and writes `surface` to `path` atomically; a failure names the file and the reason,
+/// and nothing new is left at `path`.
+Result<> WritePictureFile(const std::string& path, SDL_Surface* surface, PictureFormat format,
+                          int jpegQuality);
 
 }  // namespace platform

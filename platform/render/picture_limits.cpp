@@ -17,43 +17,45 @@ namespace {
 // ordinary file (a larger thumbnail or comment before it is reported as no size found).
 constexpr size_t kRasterHeadBytes = 256 * 1024;
 
-bool CheckSize(double w, double h, const PictureLimits& limits, std::string& error) {
+struct Size {
+    double w = 0, h = 0;
+};
+
+Result<> CheckSize(double w, double h, const PictureLimits& limits) {
     auto text = [](double v) {
         char b[32];
         std::snprintf(b, sizeof b, "%.0f", v);
         return std::string(b);
     };
     if (!(w > 0) || !(h > 0))
-        return error = "its size " + text(w) + " x " + text(h) + " is not a picture's", false;
+        return Fail("its size " + text(w) + " x " + text(h) + " is not a picture's");
     if (w > limits.maxSide || h > limits.maxSide || w * h > double(limits.maxPixels))
-        return error = "it is " + text(w) + " x " + text(h) + " pixels, past the limit of " +
-                       std::to_string(limits.maxSide) + " a side and " +
-                       std::to_string(limits.maxPixels) + " in all",
-               false;
-    return true;
+        return Fail("it is " + text(w) + " x " + text(h) + " pixels, past the limit of " +
+                    std::to_string(limits.maxSide) + " a side and " +
+                    std::to_string(limits.maxPixels) + " in all");
+    return Ok();
 }
 
 uint32_t Big32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-bool PngSize(std::string_view b, double& w, double& h, std::string& error) {
+Result<Size> PngSize(std::string_view b) {
     static const unsigned char kIhdr[] = {'I', 'H', 'D', 'R'};
     auto u = reinterpret_cast<const unsigned char*>(b.data());
     if (b.size() < 24 || std::memcmp(u + 12, kIhdr, 4) != 0)
-        return error = "its PNG header is broken or cut short", false;
+        return Fail("its PNG header is broken or cut short");
     uint32_t width = Big32(u + 16), height = Big32(u + 20);
     if (width > 0x7fffffff || height > 0x7fffffff)
-        return error = "its PNG header gives an impossible size", false;
-    w = width, h = height;
-    return true;
+        return Fail("its PNG header gives an impossible size");
+    return Size{double(width), double(height)};
 }
 
-bool JpegSize(std::string_view b, double& w, double& h, std::string& error) {
+Result<Size> JpegSize(std::string_view b) {
     auto u = reinterpret_cast<const unsigned char*>(b.data());
     size_t i = 2;
     while (i + 1 < b.size()) {
-        if (u[i] != 0xFF) return error = "its JPEG header is broken", false;
+        if (u[i] != 0xFF) return Fail("its JPEG header is broken");
         unsigned char m = u[i + 1];
         if (m == 0xFF) {  // fill byte
             ++i;
@@ -64,17 +66,16 @@ bool JpegSize(std::string_view b, double& w, double& h, std::string& error) {
         if (m == 0xD9 || m == 0xDA) break;                    // the end, or the image data
         if (i + 2 > b.size()) break;
         size_t length = size_t(u[i]) << 8 | u[i + 1];
-        if (length < 2) return error = "its JPEG header is broken", false;
+        if (length < 2) return Fail("its JPEG header is broken");
         bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (frame) {
             if (i + 7 > b.size()) break;
-            h = double(size_t(u[i + 3]) << 8 | u[i + 4]);
-            w = double(size_t(u[i + 5]) << 8 | u[i + 6]);
-            return true;
+            return Size{double(size_t(u[i + 5]) << 8 | u[i + 6]),
+                        double(size_t(u[i + 3]) << 8 | u[i + 4])};
         }
         i += length;
     }
-    return error = "its JPEG header gives no size before the image data", false;
+    return Fail("its JPEG header gives no size before the image data");
 }
 
 // White space as XML has it (no vertical tab or form feed, unlike text.h's IsSpace).
@@ -185,16 +186,14 @@ const PictureLimits& DefaultPictureLimits() {
     return limits;
 }
 
-bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* header,
-                    const PictureLimits& limits) {
+Result<PictureHeader> InspectSvgText(std::string_view text, const PictureLimits& limits) {
     if (text.size() > limits.maxFileBytes)
-        return error = "it is " + std::to_string(text.size()) + " bytes, past the limit of " +
-                       std::to_string(limits.maxFileBytes),
-               false;
+        return Fail("it is " + std::to_string(text.size()) + " bytes, past the limit of " +
+                    std::to_string(limits.maxFileBytes));
     // The rasterizer reads the text as a C string: a NUL would hide the rest of it from it.
-    if (text.find('\0') != std::string_view::npos) return error = "it holds a NUL byte", false;
+    if (text.find('\0') != std::string_view::npos) return Fail("it holds a NUL byte");
     std::vector<std::string_view> tags = SvgTags(text);
-    if (tags.empty()) return error = "not an SVG file (it has no <svg> element)", false;
+    if (tags.empty()) return Fail("not an SVG file (it has no <svg> element)");
     double size[2] = {};
     for (size_t t = 0; t < tags.size(); ++t) {
         std::string_view tag = tags[t];
@@ -202,9 +201,9 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
         Length lw = ReadLength(Attribute(tag, "width"), w),
                lh = ReadLength(Attribute(tag, "height"), h);
         if (lw == Length::Broken || lh == Length::Broken)
-            return error = "its width or height is not a length", false;
+            return Fail("its width or height is not a length");
         if ((lw != Length::Absent && w < 0) || (lh != Length::Absent && h < 0))
-            return error = "its width or height is negative", false;
+            return Fail("its width or height is negative");
         double view[4] = {};
         int viewNumbers = 0;
         std::string_view box = Attribute(tag, "viewBox");
@@ -225,7 +224,7 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
             ++viewNumbers;
         }
         if (viewNumbers == 4 && (view[2] < 0 || view[3] < 0))
-            return error = "its viewBox has a negative size", false;
+            return Fail("its viewBox has a negative size");
         // As the rasterizer does: a missing, zero or relative length falls back to the viewBox.
         auto pick = [&](Length l, double v, double fromView) {
             return l == Length::Absolute && v > 0 ? v : viewNumbers == 4 ? fromView : 0;
@@ -233,57 +232,56 @@ bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* he
         w = pick(lw, w, view[2]);
         h = pick(lh, h, view[3]);
         // No size of its own at all: the rasterizer's default applies and is small.
-        if (!(w == 0 && h == 0) && !CheckSize(w, h, limits, error)) return false;
+        if (!(w == 0 && h == 0))
+            if (Result<> checked = CheckSize(w, h, limits); !checked)
+                return std::move(checked).TakeFailure();
         if (t == 0) size[0] = w, size[1] = h;
     }
     if (size_t n = CountNumbers(text, limits.maxSvgNumbers); n > limits.maxSvgNumbers)
-        return error = "it holds more than " + std::to_string(limits.maxSvgNumbers) +
-                       " numbers, past what is rasterized in reasonable time",
-               false;
-    if (header) *header = {PictureHeader::Kind::Svg, size[0], size[1]};
-    return true;
+        return Fail("it holds more than " + std::to_string(limits.maxSvgNumbers) +
+                    " numbers, past what is rasterized in reasonable time");
+    return PictureHeader{PictureHeader::Kind::Svg, size[0], size[1]};
 }
 
-bool InspectRasterBytes(std::string_view bytes, size_t fileSize, std::string& error,
-                        PictureHeader* header, const PictureLimits& limits) {
+Result<PictureHeader> InspectRasterBytes(std::string_view bytes, size_t fileSize,
+                                         const PictureLimits& limits) {
     if (fileSize > limits.maxFileBytes)
-        return error = "it is " + std::to_string(fileSize) + " bytes, past the limit of " +
-                       std::to_string(limits.maxFileBytes),
-               false;
-    double w = 0, h = 0;
-    PictureHeader::Kind kind;
+        return Fail("it is " + std::to_string(fileSize) + " bytes, past the limit of " +
+                    std::to_string(limits.maxFileBytes));
+    PictureHeader::Kind kind = PictureHeader::Kind::Png;
+    Result<Size> size = Fail("not a PNG, JPEG or SVG file");
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
         kind = PictureHeader::Kind::Png;
-        if (!PngSize(bytes, w, h, error)) return false;
+        size = PngSize(bytes);
     } else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                static_cast<unsigned char>(bytes[1]) == 0xD8) {
         kind = PictureHeader::Kind::Jpeg;
-        if (!JpegSize(bytes, w, h, error)) return false;
-    } else {
-        return error = "not a PNG, JPEG or SVG file", false;
+        size = JpegSize(bytes);
     }
-    if (!CheckSize(w, h, limits, error)) return false;
-    if (header) *header = {kind, w, h};
-    return true;
+    if (!size) return std::move(size).TakeFailure();
+    if (Result<> checked = CheckSize(size->w, size->h, limits); !checked)
+        return std::move(checked).TakeFailure();
+    return PictureHeader{kind, size->w, size->h};
 }
 
-bool InspectPictureFile(const std::string& path, std::string& error, PictureHeader* header,
-                        const PictureLimits& limits) {
+Result<PictureHeader> InspectPictureFile(const std::string& path, const PictureLimits& limits) {
     std::string head;
-    return ReadPictureFile(path, head, error, header, limits);
+    return ReadPictureFile(path, head, limits);
 }
 
-bool ReadPictureFile(const std::string& path, std::string& head, std::string& error,
-                     PictureHeader* header, const PictureLimits& limits) {
+Result<PictureHeader> ReadPictureFile(const std::string& path, std::string& head,
+                                      const PictureLimits& limits) {
     // Regular files only (never waited on), and never more than a picture may be.
-    if (!ReadWholeFile(path, head, &error, limits.maxFileBytes)) return false;
+    Result<std::string> file = ReadWholeFile(path, limits.maxFileBytes);
+    if (!file) return std::move(file).TakeFailure();
+    head = std::move(file).value();
     const size_t size = head.size();
     std::string_view start(head.data(), std::min(size, kRasterHeadBytes));
     bool raster = (start.size() >= 8 && std::memcmp(start.data(), "\x89PNG", 4) == 0) ||
                   (start.size() >= 2 && static_cast<unsigned char>(start[0]) == 0xFF &&
                    static_cast<unsigned char>(start[1]) == 0xD8);
-    if (raster) return InspectRasterBytes(start, size, error, header, limits);
-    return InspectSvgText(head, error, header, limits);
+    if (raster) return InspectRasterBytes(start, size, limits);
+    return InspectSvgText(head, limits);
 }
 
 bool FarOutside(const SDL_FPoint corners[4], int targetW, int targetH) {

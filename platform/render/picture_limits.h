@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 struct PictureLimits {
@@ -30,27 +32,24 @@ struct PictureHeader {
     double width = 0, height = 0;
 };
 
-/// Reads what a PNG, JPEG or SVG file says of its size and checks it against `limits`; false
-/// with `error` saying what is wrong (not a regular file, too large a file, an unknown or
-/// broken header, a size of zero, negative or past the limits, too many SVG numbers).
-bool InspectPictureFile(const std::string& path, std::string& error,
-                        PictureHeader* header = nullptr,
-                        const PictureLimits& limits = DefaultPictureLimits());
+/// Reads what a PNG, JPEG or SVG file says of its size and checks it against `limits`; a
+/// failure says what is wrong (not a regular file, too large a file, an unknown or broken
+/// header, a size of zero, negative or past the limits, too many SVG numbers).
+Result<PictureHeader> InspectPictureFile(const std::string& path,
+                                         const PictureLimits& limits = DefaultPictureLimits());
 
 /// InspectPictureFile that keeps what it read in `bytes`, to decode from.
-bool ReadPictureFile(const std::string& path, std::string& bytes, std::string& error,
-                     PictureHeader* header = nullptr,
-                     const PictureLimits& limits = DefaultPictureLimits());
+Result<PictureHeader> ReadPictureFile(const std::string& path, std::string& bytes,
+                                      const PictureLimits& limits = DefaultPictureLimits());
 
 /// The same checks for an SVG document already read.
-bool InspectSvgText(std::string_view text, std::string& error, PictureHeader* header = nullptr,
-                    const PictureLimits& limits = DefaultPictureLimits());
+Result<PictureHeader> InspectSvgText(std::string_view text,
+                                     const PictureLimits& limits = DefaultPictureLimits());
 
 /// The same checks for the first bytes of a PNG or JPEG file of `fileSize` bytes (a JPEG's size
 /// may come after other segments: pass the whole file, or enough of it).
-bool InspectRasterBytes(std::string_view bytes, size_t fileSize, std::string& error,
-                        PictureHeader* header = nullptr,
-                        const PictureLimits& limits = DefaultPictureLimits());
+Result<PictureHeader> InspectRasterBytes(std::string_view bytes, size_t fileSize,
+                                         const PictureLimits& limits = DefaultPictureLimits());
 
 /// Whether a quad's corners lie so far outside a `targetW` x `targetH` target that SDL's integer
 /// arithmetic could overflow on them (or are not finite): such a quad goes through ClipQuad.

@@ -144,7 +144,15 @@ std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
         scale = std::min(scale, kMaxRasterSide / std::max(natural_.x, natural_.y));
     RasterKey key = KeyFor(scale);
     if (failed_) return nullptr;
-    return Pick(key, Need::Now).raster;
+    auto raster = Pick(key, Need::Now).raster;
+    if (raster && !raster->Empty() && !raster->pixels) {
+        // Its pixels went into its texture, and the caller reads them: made again.
+        raster->lost = true;
+        raster = Pick(key, Need::Now).raster;
+    }
+    // Whoever holds it may read its pixels later: a texture made of it leaves them.
+    if (raster) raster->pixelsInTexture = false;
+    return raster;
 }
 
 std::vector<std::shared_ptr<const Raster>> ImageSource::Rasters() const {

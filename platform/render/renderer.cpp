@@ -41,24 +41,20 @@ void RegisterRenderComponents() {
     RegisterComponent<SpriteRenderer>();
 }
 
-std::unique_ptr<Renderer> Renderer::Create(Engine& engine, const RendererConfig& config,
-                                           std::string& error) {
+Result<std::unique_ptr<Renderer>> Renderer::Create(Engine& engine, const RendererConfig& config) {
     if (config.width < 1 || config.height < 1 || config.width > kMaxTargetSide ||
-        config.height > kMaxTargetSide) {
-        error = "[render] the screen size " + std::to_string(config.width) + "x" +
-                std::to_string(config.height) + " is out of range (1 to " +
-                std::to_string(kMaxTargetSide) + " pixels a side)";
-        return nullptr;
-    }
+        config.height > kMaxTargetSide)
+        return Fail("[render] the screen size " + std::to_string(config.width) + "x" +
+                    std::to_string(config.height) + " is out of range (1 to " +
+                    std::to_string(kMaxTargetSide) + " pixels a side)");
     std::unique_ptr<Renderer> r(new Renderer(engine, config));
-    if (!r->Open(error)) return nullptr;
+    if (Result<> opened = r->Open(); !opened) return std::move(opened).TakeFailure();
     return r;
 }
 
-bool Renderer::Open(std::string& error) {
-    auto fail = [&](const char* what) {
-        error = std::string("[render] ") + what + ": " + SDL_GetError();
-        return false;
+Result<> Renderer::Open() {
+    auto fail = [](const char* what) {
+        return Fail(std::string("[render] ") + what + ": " + SDL_GetError());
     };
     ScreenMapping& screen = engine_.Screen();
     screen.width = config_.width;
@@ -106,7 +102,7 @@ bool Renderer::Open(std::string& error) {
         const Uint32 kind = kWebBuild ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
         sdl_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
         if (!sdl_) return fail("cannot make the window's renderer");
-        if (!MakeFrameTarget(error)) return false;
+        if (Result<> made = MakeFrameTarget(); !made) return made;
         UpdateWindowLayout();
     }
     textures_ = &TextureCache::For(sdl_);
@@ -116,20 +112,18 @@ bool Renderer::Open(std::string& error) {
             if (auto rect = r->ScreenBounds()) return rect;
         return std::nullopt;
     });
-    return true;
+    return Ok();
 }
 
-bool Renderer::MakeFrameTarget(std::string& error) {
+Result<> Renderer::MakeFrameTarget() {
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                frameWidth_, frameHeight_);
-    if (!frame_) {
-        error = std::string("[render] cannot make the frame texture: ") + SDL_GetError();
-        return false;
-    }
+    if (!frame_)
+        return Fail(std::string("[render] cannot make the frame texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
-    return true;
+    return Ok();
 }
 
 Renderer::~Renderer() {
@@ -157,10 +151,9 @@ void Renderer::FollowScreenSize() {
     int oldW = frameWidth_, oldH = frameHeight_;
     frameWidth_ = s.width;
     frameHeight_ = s.height;
-    std::string error;
-    bool ok = true;
+    Result<> remade;
     if (window_) {
-        ok = MakeFrameTarget(error);
+        remade = MakeFrameTarget();
         outWidth_ = -1;  // the letterbox follows the new aspect
     } else {
         // The software renderer is bound to its surface: both are made again, textures too.
@@ -176,15 +169,15 @@ void Renderer::FollowScreenSize() {
             textures_ = &TextureCache::For(sdl_);
         } else {
             if (surface) SDL_FreeSurface(surface);
-            error = std::string("[render] cannot make the offscreen surface: ") + SDL_GetError();
-            ok = false;
+            remade =
+                Fail(std::string("[render] cannot make the offscreen surface: ") + SDL_GetError());
         }
     }
-    if (!ok) {
-        Log::Error(error);
+    if (!remade) {
+        Log::Error(remade.error());
         frameWidth_ = oldW;
         frameHeight_ = oldH;
-        if (window_) MakeFrameTarget(error);
+        if (window_) (void)MakeFrameTarget();  // back at the old size; the failure is logged
         return;
     }
     haveFrame_ = false;
@@ -752,8 +745,8 @@ bool Renderer::SavePng(const std::string& path, int factor, bool includeUi,
                    ": the frame could not be captured");
         return false;
     }
-    if (std::string error; !WritePictureFile(path, frame.get(), PictureFormat::Png, 0, error)) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
+    if (Result<> written = WritePictureFile(path, frame.get(), PictureFormat::Png, 0); !written) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + written.error());
         return false;
     }
     OfferDownload(path);  // a browser's player gets it as a download
@@ -769,9 +762,10 @@ bool Renderer::SaveJpeg(const std::string& path, int quality, bool includeUi) {
     }
     // JPEG has no alpha: hand it plain RGB.
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_RGB24, 0));
-    std::string error = rgb ? std::string() : SDL_GetError();
-    if (!rgb || !WritePictureFile(path, rgb.get(), PictureFormat::Jpeg, quality, error)) {
-        Log::Error("[render] cannot write the screenshot " + path + ": " + error);
+    Result<> written = rgb ? WritePictureFile(path, rgb.get(), PictureFormat::Jpeg, quality)
+                           : Fail(SDL_GetError());
+    if (!written) {
+        Log::Error("[render] cannot write the screenshot " + path + ": " + written.error());
         return false;
     }
     return true;

@@ -101,10 +101,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 class Renderer : public EngineModule {
   public:
-    // Opens the window (or the offscreen surface) and sets engine.Screen()'s size; none on
-    // failure, with `error` saying why. Add the result with engine.AddModule.
-    static std::unique_ptr<Renderer> Create(Engine& engine, const RendererConfig& config,
-                                            std::string& error);
+    // Opens the window (or the offscreen surface) and sets engine.Screen()'s size; a failure
+    // says why. Add the result with engine.AddModule.
+    static Result<std::unique_ptr<Renderer>> Create(Engine& engine, const RendererConfig& config);
     ~Renderer() override;
 
     void Draw(Engine& engine) override;
@@ -151,8 +150,8 @@ class Renderer : public EngineModule {
     };
 
     Renderer(Engine& engine, const RendererConfig& config) : engine_(engine), config_(config) {}
-    bool Open(std::string& error);
-    bool MakeFrameTarget(std::string& error);
+    Result<> Open();
+    Result<> MakeFrameTarget();
     void FollowScreenSize();
     void UpdateWindowLayout();
     void DrawFrame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -43,6 +44,25 @@ SpritePtr Sprite::FromFile(const std::string& fullPath, const std::string& displ
     if (cache.size() > 256 && cache.size() % 64 == 0)
         std::erase_if(cache, [](auto& e) { return e.second.expired(); });
     return sprite;
+}
+
+SpritePtr Recoloured(const SpritePtr& sprite, Color rgb) {
+    if (!sprite || !sprite->IsVector() || !sprite->Source().HasTintMarks()) return sprite;
+    auto channel = [](float c) {
+        return static_cast<uint32_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
+    };
+    uint32_t packed = channel(rgb.r) << 16 | channel(rgb.g) << 8 | channel(rgb.b);
+    using Key = std::tuple<std::string, float, float, float, uint32_t>;
+    static std::map<Key, SpritePtr> recoloured;
+    Key key{sprite->FullPath(), sprite->PixelsPerUnit(), sprite->Pivot().x, sprite->Pivot().y,
+            packed};
+    if (auto it = recoloured.find(key); it != recoloured.end()) return it->second;
+    if (recoloured.size() >= 512)
+        std::erase_if(recoloured, [](auto& e) { return e.second.use_count() == 1; });
+    auto out = std::make_shared<Sprite>(ImageSource::Tinted(sprite->SharedSource(), packed),
+                                        sprite->PixelsPerUnit(), sprite->Pivot());
+    recoloured[key] = out;
+    return out;
 }
 
 Vec2 Sprite::PixelSize() const {
@@ -111,9 +131,8 @@ SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) c
             raster->width, raster->height};
 }
 
-bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx,
-                                  std::string& e) {
-    if (j.IsNull()) return out = nullptr, true;
+Result<> ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx) {
+    if (j.IsNull()) return out = nullptr, Ok();
     std::string path;
     float ppu = Sprite::kDefaultPixelsPerUnit;
     Vec2 pivot{0.5f, 0.5f};
@@ -123,38 +142,37 @@ bool ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContex
         for (JsonValue value : j) {
             std::string_view key = value.Key();
             if (key == "path") {
-                if (!value.IsString()) return e = "a sprite's \"path\" must be a text", false;
+                if (!value.IsString()) return Fail("a sprite's \"path\" must be a text");
                 path = value.AsString();
             } else if (key == "pixelsPerUnit") {
                 if (!value.IsNumber() || !(value.AsDouble() > 0))
-                    return e = "a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
-                               JsonShort(value),
-                           false;
+                    return Fail("a sprite's \"pixelsPerUnit\" must be a number above 0, got " +
+                                JsonShort(value));
                 ppu = static_cast<float>(value.AsDouble());
             } else if (key == "pivot") {
-                if (!LoadFloats(&pivot.x, 2, value, e))
-                    return e = "a sprite's \"pivot\": " + e, false;
+                if (Result<> loaded = LoadFloats(&pivot.x, 2, value); !loaded)
+                    return Fail("a sprite's \"pivot\": " + loaded.error());
             } else {
-                return e = "unknown key \"" + std::string(key) +
-                           "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")",
-                       false;
+                return Fail("unknown key \"" + std::string(key) +
+                            "\" in a sprite (expected \"path\", \"pixelsPerUnit\" and \"pivot\")");
             }
         }
-        if (path.empty()) return e = "a sprite needs a \"path\"", false;
+        if (path.empty()) return Fail("a sprite needs a \"path\"");
     } else {
-        return e = "expected a sprite (an image path, or {\"path\": ..., \"pixelsPerUnit\": ..., "
-                   "\"pivot\": [x, y]}), got " +
-                   JsonShort(j),
-               false;
+        return Fail(
+            "expected a sprite (an image path, or {\"path\": ..., \"pixelsPerUnit\": ..., "
+            "\"pivot\": [x, y]}), got " +
+            JsonShort(j));
     }
     if (!HasImageExtension(path))
-        return e = "\"" + path + "\" is not an image file (expected .svg or .png)", false;
-    std::string full;
-    if (!ctx.ResolveAsset(path, full, e)) return false;
-    if (std::string why; ctx.InspectingAssets() && !InspectPictureFile(full, why))
-        return e = "picture \"" + path + "\" cannot be drawn: " + why, false;
-    out = Sprite::FromFile(full, path, ppu, pivot);
-    return true;
+        return Fail("\"" + path + "\" is not an image file (expected .svg or .png)");
+    Result<std::string> full = ctx.ResolveAsset(path);
+    if (!full) return std::move(full).TakeFailure();
+    if (ctx.InspectingAssets())
+        if (Result<PictureHeader> header = InspectPictureFile(*full); !header)
+            return Fail("picture \"" + path + "\" cannot be drawn: " + header.error());
+    out = Sprite::FromFile(*full, path, ppu, pivot);
+    return Ok();
 }
 
 }  // namespace platform

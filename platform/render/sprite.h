@@ -61,6 +61,7 @@ class Sprite {
     void PrepareAt(int width, int height) const;
 
     ImageSource& Source() const { return *image_; }
+    const std::shared_ptr<ImageSource>& SharedSource() const { return image_; }
 
     Sprite(std::shared_ptr<ImageSource> image, float pixelsPerUnit, Vec2 pivot)
         : image_(std::move(image)), pixelsPerUnit_(pixelsPerUnit), pivot_(pivot) {}
@@ -71,6 +72,11 @@ class Sprite {
     Vec2 pivot_;
 };
 
+// The sprite with its picture's regions marked class "tint" filled in `rgb` (alpha ignored):
+// the same rect, pivot and pixels per unit, one shared sprite per sprite and colour. The
+// sprite itself when its picture is no SVG or marks nothing.
+SpritePtr Recoloured(const SpritePtr& sprite, Color rgb);
+
 // Where a raster's trimmed part sits, in the sprite's local world units (y up): what the
 // renderer draws and what bounds are measured on.
 Rect TrimmedLocalRect(const Sprite& sprite, const Raster& raster);
@@ -79,7 +85,7 @@ template <>
 struct ValueTraits<SpritePtr> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx, std::string& e);
+    static Result<> Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx);
     static bool IsUnset(const SpritePtr& v) { return !v; }
 };
 

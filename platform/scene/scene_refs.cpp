@@ -4,14 +4,14 @@
 
 namespace platform {
 
-bool ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const JsonValue& j,
-                                         LoadContext& ctx, std::string& e) {
-    if (j.IsNull()) return out = nullptr, true;
-    if (!j.IsString()) return e = "expected an object path, got " + JsonShort(j), false;
-    SceneObject* o = ctx.ResolveObject(std::string(j.AsString()), e);
-    if (!o) return false;
-    out = Ref<SceneObject>(o);
-    return true;
+Result<> ValueTraits<Ref<SceneObject>>::Load(Ref<SceneObject>& out, const JsonValue& j,
+                                             LoadContext& ctx) {
+    if (j.IsNull()) return out = nullptr, Ok();
+    if (!j.IsString()) return Fail("expected an object path, got " + JsonShort(j));
+    Result<SceneObject*> o = ctx.ResolveObject(std::string(j.AsString()));
+    if (!o) return std::move(o).TakeFailure();
+    out = Ref<SceneObject>(*o);
+    return Ok();
 }
 
 void ValueTraits<Ref<SceneObject>>::Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst,

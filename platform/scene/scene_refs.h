@@ -17,7 +17,7 @@ template <>
 struct ValueTraits<Ref<SceneObject>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
-    static bool Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx, std::string& e);
+    static Result<> Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx);
     static void Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map);
     static bool IsUnset(const Ref<SceneObject>& v) { return !v; }
 };
@@ -27,12 +27,12 @@ struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
     static const TypeInfo* ComponentType() { return &TypeOf<C>(); }
-    static bool Load(Ref<C>& out, const JsonValue& j, LoadContext& ctx, std::string& e) {
-        if (j.IsNull()) return out = nullptr, true;
-        Component* c = ctx.ResolveComponent(j, TypeOf<C>(), e);
-        if (!c) return false;
-        out = Ref<C>(static_cast<C*>(c));
-        return true;
+    static Result<> Load(Ref<C>& out, const JsonValue& j, LoadContext& ctx) {
+        if (j.IsNull()) return out = nullptr, Ok();
+        Result<Component*> c = ctx.ResolveComponent(j, TypeOf<C>());
+        if (!c) return std::move(c).TakeFailure();
+        out = Ref<C>(static_cast<C*>(*c));
+        return Ok();
     }
     static void Copy(const Ref<C>& src, Ref<C>& dst, const CopyMap& map) {
         dst = src.IsSet() && src.Get() ? Ref<C>(map.Remap(src.Get())) : src;

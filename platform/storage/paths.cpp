@@ -19,9 +19,8 @@ namespace platform {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& what, const std::string& path, int err) {
-    if (error) *error = what + " " + path + ": " + std::strerror(err);
-    return false;
+Failure OsFail(const std::string& what, const std::string& path, int err) {
+    return Fail(what + " " + path + ": " + std::strerror(err));
 }
 
 std::string ParentDir(const std::string& path) {
@@ -54,14 +53,14 @@ bool WriteAll(int fd, const std::string& data) {
 ProductInfo LoadProductInfo(const std::string& contentDir) {
     ProductInfo info;
     const std::string path = contentDir + "/settings/product.json";
-    std::string text, error;
-    if (!ReadWholeFile(path, text, &error)) {
-        Log::Warning("[paths] no product file, using the default names: " + error);
+    Result<std::string> text = ReadWholeFile(path);
+    if (!text) {
+        Log::Warning("[paths] no product file, using the default names: " + text.error());
         return info;
     }
     JsonDoc doc;
     JsonValue json;
-    if (doc.ParseFile(std::move(text))) json = doc.Root();
+    if (doc.ParseFile(std::move(text).value())) json = doc.Root();
     if (!json.IsObject()) {
         Log::Warning("[paths] " + path + " is not a JSON object; using the default names");
         return info;
@@ -89,9 +88,8 @@ std::string ResolveDataDir(const std::optional<std::string>& override, const Pro
             return {};
         }
         std::string dir = StripTrailingSlashes(*override);
-        std::string error;
-        if (!MakeDirs(dir, &error)) {
-            Log::Error("[paths] cannot use the data folder: " + error);
+        if (Result<> made = MakeDirs(dir); !made) {
+            Log::Error("[paths] cannot use the data folder: " + made.error());
             return {};
         }
         return dir;
@@ -107,11 +105,8 @@ std::string ResolveDataDir(const std::optional<std::string>& override, const Pro
     return dir;
 }
 
-bool MakeDirs(const std::string& path, std::string* error) {
-    if (path.empty()) {
-        if (error) *error = "cannot make a folder with an empty name";
-        return false;
-    }
+Result<> MakeDirs(const std::string& path) {
+    if (path.empty()) return Fail("cannot make a folder with an empty name");
     // Walk every prefix ending before a '/', then the whole path.
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/') continue;
@@ -124,24 +119,20 @@ bool MakeDirs(const std::string& path, std::string* error) {
             if (S_ISDIR(st.st_mode)) continue;
             err = ENOTDIR;
         }
-        return Fail(error, "cannot make folder", part, err);
+        return OsFail("cannot make folder", part, err);
     }
-    return true;
+    return Ok();
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& data, std::string* error) {
+Result<> WriteFileAtomically(const std::string& path, const std::string& data) {
     const std::string temp = path + ".tmp";
     // Whatever stands in the file's place that is not a file (a FIFO, a folder) is kept.
-    if (std::string odd = NotRegularFile(path); !odd.empty()) {
-        if (error) *error = "cannot replace " + odd;
-        return false;
-    }
+    if (std::string odd = NotRegularFile(path); !odd.empty()) return Fail("cannot replace " + odd);
     // A fresh temporary file: O_EXCL after the unlink, so a FIFO or a link left under its name
     // is never opened (a FIFO would block the write forever).
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
-        return Fail(error, "cannot remove", temp, errno);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return OsFail("cannot remove", temp, errno);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create", temp, errno);
+    if (fd < 0) return OsFail("cannot create", temp, errno);
 
     // The data must be on the disk before the rename makes it the file, or a crash could leave
     // the new name pointing at an empty file.
@@ -149,36 +140,36 @@ bool WriteFileAtomically(const std::string& path, const std::string& data, std::
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        return Fail(error, "cannot write", temp, err);
+        return OsFail("cannot write", temp, err);
     }
     if (::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
-        return Fail(error, "cannot sync", temp, err);
+        return OsFail("cannot sync", temp, err);
     }
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return Fail(error, "cannot close", temp, err);
+        return OsFail("cannot close", temp, err);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return Fail(error, "cannot replace", path, err);
+        return OsFail("cannot replace", path, err);
     }
 
     // Syncing the folder makes the rename itself survive a power cut.
     const std::string dir = ParentDir(path);
     int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return Fail(error, "cannot open folder", dir, errno);
+    if (dirFd < 0) return OsFail("cannot open folder", dir, errno);
     int syncResult = ::fsync(dirFd);
     int err = errno;
     ::close(dirFd);
     // Some file systems cannot sync a folder at all (EINVAL); the file is in place regardless.
-    if (syncResult != 0 && err != EINVAL) return Fail(error, "cannot sync folder", dir, err);
+    if (syncResult != 0 && err != EINVAL) return OsFail("cannot sync folder", dir, err);
     // In a browser the folder lives in memory: the change must also reach the page's storage.
-    return KeepFileChange(path, /*removed=*/false, error);
+    return KeepFileChange(path, /*removed=*/false);
 }
 
 std::string NotRegularFile(const std::string& path) {
@@ -194,28 +185,25 @@ std::string NotRegularFile(const std::string& path) {
     return path + " is " + kind + ", not a regular file";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error, size_t maxBytes) {
+Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Fail(error, "cannot open", path, errno);
+    if (fd < 0) return OsFail("cannot open", path, errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        return Fail(error, "cannot read", path, err);
+        return OsFail("cannot read", path, err);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (error) *error = NotRegularFile(path);
-        if (error && error->empty()) *error = path + " is not a regular file";
-        return false;
+        std::string odd = NotRegularFile(path);
+        return Fail(odd.empty() ? path + " is not a regular file" : odd);
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        if (error)
-            *error = path + " is too large (" + std::to_string(st.st_size) + " bytes, at most " +
-                     std::to_string(maxBytes) + ")";
-        return false;
+        return Fail(path + " is too large (" + std::to_string(st.st_size) + " bytes, at most " +
+                    std::to_string(maxBytes) + ")");
     }
     std::string data;
     // One read of the whole file when its size is known (a scene may be megabytes); a file that
@@ -233,16 +221,14 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return Fail(error, "cannot read", path, err);
+            return OsFail("cannot read", path, err);
         }
         if (n == 0) break;
         if (full) {
             if (data.size() + static_cast<size_t>(n) > maxBytes) {
                 ::close(fd);
-                if (error)
-                    *error =
-                        path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
-                return false;
+                return Fail(path + " is too large (more than " + std::to_string(maxBytes) +
+                            " bytes)");
             }
             data.append(probe, static_cast<size_t>(n));
         }
@@ -252,8 +238,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* error
     data.resize(done);
     // A file that grew while read may hold spare capacity; pictures keep their text for life.
     if (data.capacity() > data.size() + data.size() / 8) data.shrink_to_fit();
-    out = std::move(data);
-    return true;
+    return data;
 }
 
 namespace {
@@ -276,30 +261,28 @@ std::string Timestamp() {
 // Moves a damaged file to a fresh name beside it. link() refuses an existing name, so even a
 // name that appears between the check and the move is never overwritten; rename() is the
 // fallback for file systems without hard links.
-bool MoveFileAsideImpl(const std::string& path, std::string& aside, std::string& error) {
+Result<> MoveFileAsideImpl(const std::string& path, std::string& aside) {
     const std::string base = path + ".damaged-" + Timestamp();
     for (int n = 1; n < 1000; ++n) {
         aside = n == 1 ? base : base + "-" + std::to_string(n);
         if (Exists(aside)) continue;
         if (::link(path.c_str(), aside.c_str()) == 0) {
-            if (::unlink(path.c_str()) == 0) return true;
-            error = std::string("cannot remove the old name: ") + std::strerror(errno);
-            return false;
+            if (::unlink(path.c_str()) == 0) return Ok();
+            return Fail(std::string("cannot remove the old name: ") + std::strerror(errno));
         }
         if (errno == EEXIST) continue;
-        if (::rename(path.c_str(), aside.c_str()) == 0) return true;
-        error = std::strerror(errno);
-        return false;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return Ok();
+        return Fail(std::strerror(errno));
     }
-    error = "no free name";
-    return false;
+    return Fail("no free name");
 }
 
 }  // namespace
 
-bool MoveFileAside(const std::string& path, std::string& aside, std::string& error) {
-    if (!MoveFileAsideImpl(path, aside, error)) return false;
-    return KeepFileChange(aside, false, &error) && KeepFileChange(path, /*removed=*/true, &error);
+Result<> MoveFileAside(const std::string& path, std::string& aside) {
+    if (Result<> moved = MoveFileAsideImpl(path, aside); !moved) return moved;
+    if (Result<> kept = KeepFileChange(aside, false); !kept) return kept;
+    return KeepFileChange(path, /*removed=*/true);
 }
 
 }  // namespace platform

@@ -61,29 +61,30 @@ void PrefStore::Load() {
     blocked_.clear();
     if (path_.empty()) return;
 
-    std::string text, error;
     // Something other than a file under the name is damage: kept aside, never waited on.
     std::string problem = NotRegularFile(path_);
     std::map<std::string, Value> loaded;
     if (problem.empty()) {
-        if (!ReadWholeFile(path_, text, &error)) {
-            if (Exists(path_)) Log::Error("[prefs] cannot load preferences: " + error);
+        Result<std::string> text = ReadWholeFile(path_);
+        if (!text) {
+            if (Exists(path_)) Log::Error("[prefs] cannot load preferences: " + text.error());
             return;
         }
-        problem = Parse(text, loaded);
+        problem = Parse(*text, loaded);
     }
     if (problem.empty()) {
         values_ = std::move(loaded);
         return;
     }
     std::string aside;
-    if (MoveFileAside(path_, aside, error)) {
+    Result<> moved = MoveFileAside(path_, aside);
+    if (moved) {
         Log::Warning("[prefs] " + path_ + " is damaged (" + problem + "); kept as " + aside +
                      ", starting with empty preferences");
     } else {
         blocked_ = path_ + " is damaged and could not be moved aside";
         Log::Error("[prefs] " + path_ + " is damaged (" + problem + ") and cannot be moved to " +
-                   aside + ": " + error + "; starting with empty preferences, not saving");
+                   aside + ": " + moved.error() + "; starting with empty preferences, not saving");
     }
 }
 
@@ -129,15 +130,14 @@ void PrefStore::DeleteAll() {
     dirty_ = true;
 }
 
-bool PrefStore::Flush(std::string* error) {
+Result<> PrefStore::Flush() {
     if (path_.empty()) {
         dirty_ = false;
-        return true;
+        return Ok();
     }
     if (!blocked_.empty()) {
         Log::Error("[prefs] cannot save preferences: " + blocked_);
-        if (error) *error = blocked_;
-        return false;
+        return Fail(blocked_);
     }
     nlohmann::json json = nlohmann::json::object();
     for (auto& [key, value] : values_) {
@@ -157,14 +157,12 @@ bool PrefStore::Flush(std::string* error) {
     }
     text += '\n';
 
-    std::string why;
-    if (!WriteFileAtomically(path_, text, &why)) {
-        Log::Error("[prefs] cannot save preferences: " + why);
-        if (error) *error = why;
-        return false;
+    if (Result<> written = WriteFileAtomically(path_, text); !written) {
+        Log::Error("[prefs] cannot save preferences: " + written.error());
+        return written;
     }
     dirty_ = false;
-    return true;
+    return Ok();
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 class PrefStore {
@@ -25,8 +27,8 @@ class PrefStore {
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes the store to its file. On failure logs an error, sets `error` and returns false.
-    bool Flush(std::string* error = nullptr);
+    // Writes the store to its file. A failure is logged as well as returned.
+    Result<> Flush();
 
     const std::string& FilePath() const { return path_; }
     bool Dirty() const { return dirty_; }

@@ -18,42 +18,41 @@ bool PressBinding::Run(const std::string& where) const {
     return true;
 }
 
-bool ValueTraits<PressBinding>::Load(PressBinding& out, const JsonValue& j, LoadContext& ctx,
-                                     std::string& e) {
+Result<> ValueTraits<PressBinding>::Load(PressBinding& out, const JsonValue& j, LoadContext& ctx) {
     if (!j.IsObject())
-        return e = "expected a press binding ({\"target\": ..., \"method\": ..., \"argument\": "
-                   "...}), got " +
-                   JsonShort(j),
-               false;
+        return Fail(
+            "expected a press binding ({\"target\": ..., \"method\": ..., \"argument\": "
+            "...}), got " +
+            JsonShort(j));
     for (JsonValue value : j)
         if (std::string_view key = value.Key();
             key != "target" && key != "method" && key != "argument")
-            return e = "unknown key \"" + std::string(key) +
-                       "\" in a press binding (expected \"target\", \"method\" and \"argument\")",
-                   false;
+            return Fail("unknown key \"" + std::string(key) +
+                        "\" in a press binding (expected \"target\", \"method\" and \"argument\")");
     JsonValue methodName = j.Find("method"), t = j.Find("target"), a = j.Find("argument");
     if (!methodName.IsString() || methodName.AsString().empty())
-        return e = "a press binding needs a \"method\" name", false;
-    if (!t || t.IsNull()) return e = "a press binding needs a \"target\"", false;
+        return Fail("a press binding needs a \"method\" name");
+    if (!t || t.IsNull()) return Fail("a press binding needs a \"target\"");
     std::string method(methodName.AsString());
     Component* target = nullptr;
     if (t.IsString()) {
         std::string path(t.AsString());
-        SceneObject* o = ctx.ResolveObject(path, e);
-        if (!o) return false;
-        for (Component* c : o->Components())
+        Result<SceneObject*> o = ctx.ResolveObject(path);
+        if (!o) return std::move(o).TakeFailure();
+        for (Component* c : (*o)->Components())
             if (c->Type().FindMethod(method)) {
                 target = c;
                 break;
             }
         if (!target)
-            return e = "no component on \"" + path + "\" has a bindable method \"" + method + "\"",
-                   false;
+            return Fail("no component on \"" + path + "\" has a bindable method \"" + method +
+                        "\"");
     } else {
-        target = ctx.ResolveComponent(t, TypeOf<Component>(), e);
-        if (!target) return false;
+        Result<Component*> c = ctx.ResolveComponent(t, TypeOf<Component>());
+        if (!c) return std::move(c).TakeFailure();
+        target = *c;
         if (!target->Type().FindMethod(method))
-            return e = target->Type().name + " has no bindable method \"" + method + "\"", false;
+            return Fail(target->Type().name + " has no bindable method \"" + method + "\"");
     }
     const BoundMethod* m = target->Type().FindMethod(method);
     PressBinding b;
@@ -61,19 +60,17 @@ bool ValueTraits<PressBinding>::Load(PressBinding& out, const JsonValue& j, Load
     b.method = method;
     if (a && !a.IsNull()) {
         if (!a.IsString())
-            return e = "a press binding's \"argument\" must be an object path or null, got " +
-                       JsonShort(a),
-                   false;
+            return Fail("a press binding's \"argument\" must be an object path or null, got " +
+                        JsonShort(a));
         if (!m->takesObject)
-            return e = "method \"" + method + "\" of " + target->Type().name +
-                       " takes no argument, but the binding gives one",
-                   false;
-        SceneObject* o = ctx.ResolveObject(std::string(a.AsString()), e);
-        if (!o) return false;
-        b.argument = Ref<SceneObject>(o);
+            return Fail("method \"" + method + "\" of " + target->Type().name +
+                        " takes no argument, but the binding gives one");
+        Result<SceneObject*> o = ctx.ResolveObject(std::string(a.AsString()));
+        if (!o) return std::move(o).TakeFailure();
+        b.argument = Ref<SceneObject>(*o);
     }
     out = std::move(b);
-    return true;
+    return Ok();
 }
 
 void ValueTraits<PressBinding>::Copy(const PressBinding& src, PressBinding& dst,

@@ -41,7 +41,7 @@ template <>
 struct ValueTraits<PressBinding> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
-    static bool Load(PressBinding& out, const JsonValue& j, LoadContext& ctx, std::string& e);
+    static Result<> Load(PressBinding& out, const JsonValue& j, LoadContext& ctx);
     static void Copy(const PressBinding& src, PressBinding& dst, const CopyMap& map);
 };
 

@@ -83,12 +83,10 @@ void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
 }
 
-bool KeepFileChange(const std::string& path, bool removed, std::string* error) {
-    if (dressup_keep_file_change(path.c_str(), removed ? 1 : 0)) return true;
-    if (error)
-        *error = "the browser would not keep " + path +
-                 " (its storage for this page is full or switched off)";
-    return false;
+Result<> KeepFileChange(const std::string& path, bool removed) {
+    if (dressup_keep_file_change(path.c_str(), removed ? 1 : 0)) return Ok();
+    return Fail("the browser would not keep " + path +
+                " (its storage for this page is full or switched off)");
 }
 
 void OfferDownload(const std::string& path) {
@@ -116,8 +114,8 @@ void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     if (done) done();
 }
 
-bool KeepFileChange(const std::string&, bool, std::string*) {
-    return true;
+Result<> KeepFileChange(const std::string&, bool) {
+    return Ok();
 }
 void OfferDownload(const std::string&) {}
 void ShowGameEnded() {}

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace platform {
 
 #ifdef __EMSCRIPTEN__
@@ -24,9 +26,9 @@ bool HaveWorkerThreads();
 void DriveFrames(std::function<bool()> frame, std::function<void()> done);
 
 // Called once the file at `path` has been written (renamed into place) or removed: makes the
-// change outlive the page before the write reports success. True on the desktop, where the
-// file system already keeps it; false with `error` set when the browser refuses to keep it.
-bool KeepFileChange(const std::string& path, bool removed, std::string* error);
+// change outlive the page before the write reports success. Always a success on the desktop,
+// where the file system already keeps it; a failure when the browser refuses to keep it.
+Result<> KeepFileChange(const std::string& path, bool removed);
 
 // Offers a file the player made (a screenshot) as a download; nothing on the desktop, where
 // the file already sits in the player's folders.

@@ -137,6 +137,9 @@ def build():
                     problems.append(f"{where}: has a palette, but no layer paints its first colour {palette[0][1]}")
                 icon_path = paths[0][: -len(".svg")] + "_icon.svg" if len(paths) == 1 else f"art/items/{group.folder}/{snake(item.name)}_icon.svg"
                 files[icon_path] = icon_svg(item)
+                if palette:
+                    # The item button's icon shows the chosen colour too.
+                    files[icon_path], _ = mark_tint(files[icon_path], palette[0][1])
                 entry = {
                     "name": item.name,
                     "neededSlots": item.slots,

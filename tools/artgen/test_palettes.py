@@ -37,6 +37,12 @@ class PaletteArtTest(unittest.TestCase):
                 for c in item["palette"]:
                     self.assertRegex(c["colour"], r"^#[0-9a-f]{6}$")
 
+    def test_palette_items_icons_mark_the_same_colour(self):
+        for item in manifest_items():
+            if "palette" in item:
+                with self.subTest(item=item["name"]):
+                    self.assertEqual(set(TINT.findall(read(item["icon"]))), {item["palette"][0]["colour"]})
+
     def test_items_without_a_palette_mark_nothing(self):
         for item in manifest_items():
             if "palette" in item:

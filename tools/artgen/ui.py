@@ -95,6 +95,52 @@ def round_button(symbol, fill=CREAM, edge=PINK, size=112):
     return document(items, size, size)
 
 
+def swatch(size=80):
+    """A colour sample: the disc takes the palette colour it stands for (it is marked class
+    "tint", and drawn white), its ring, shadow and gloss stay."""
+    c = size / 2
+    disc = "#fefefe"
+    text = document(
+        [
+            path(circle(c, c + 3, c - 5), fill=shade_of("#dccfee", 0.2)),
+            path(circle(c, c, c - 6), fill=disc, stroke="#ffffff", sw=5),
+            stroke(circle(c, c, c - 3), "#dccfee", 2.5),
+            stroke(Path().M(c - 16, 16).Q(c, 11, c + 16, 16), "#ffffff", 4, stroke_opacity=0.8),
+        ],
+        size,
+        size,
+    )
+    return text.replace(f'fill="{disc}"', f'class="tint" fill="{disc}"')
+
+
+def colour_strip(w=96, h=418):
+    """The colour strip's backing: the samples read as one control over any backdrop."""
+    return document(
+        [
+            path(rrect(3, 5, w - 6, h - 7, 30), fill=shade_of(EDGE, 0.1), fill_opacity=0.6),
+            path(rrect(3, 3, w - 6, h - 8, 30), fill=CREAM, fill_opacity=0.92, stroke=EDGE, sw=4),
+        ],
+        w,
+        h,
+    )
+
+
+def swatch_chosen(size=96):
+    """The mark around the chosen colour's sample: a ring and a tick badge."""
+    c = size / 2
+    bx, by, r = size - 17, 17, 13
+    return document(
+        [
+            stroke(circle(c, c, c - 5), PINK_D, 6),
+            stroke(circle(c, c, c - 5), "#ffffff", 2, stroke_opacity=0.8),
+            path(circle(bx, by, r), fill="#6cc4a0", stroke="#ffffff", sw=3),
+            stroke(Path().M(bx - 6, by).L(bx - 2, by + 5).L(bx + 7, by - 5), "#ffffff", 3.5),
+        ],
+        size,
+        size,
+    )
+
+
 def arrow(direction):
     def sym(c):
         p = Path().M(c - 8, c - 16).L(c + 9, c).L(c - 8, c + 16)
@@ -297,6 +343,9 @@ def all_files():
         "list_clothes.svg": list_icon("clothes"),
         "list_accessories.svg": list_icon("accessories"),
         "list_scene.svg": list_icon("scene"),
+        "colour_strip.svg": colour_strip(),
+        "swatch.svg": swatch(),
+        "swatch_chosen.svg": swatch_chosen(),
     }
     for d in ("left", "right", "up", "down"):
         files[f"arrow_{d}.svg"] = arrow(d)

@@ -90,8 +90,13 @@ def item_template(content_dir, canvas, item, essential=()):
             components.extend(layer_colliders(content_dir, canvas, layer["svg"],
                                               offers=bool(item.get("collider", False))))
         children.append({"name": layer["slot"], "components": components})
+    components = [{"component": "Item", "fields": fields}]
+    if item.get("palette"):
+        # The colours it can be worn in; the colour strip offers them.
+        components.append({"component": "ItemPalette", "fields": {
+            "colours": [{"name": c["name"], "colour": c["colour"]} for c in item["palette"]]}})
     return {"name": item["name"],
-            "components": [{"component": "Item", "fields": fields}],
+            "components": components,
             "children": children}
 
 

@@ -63,7 +63,9 @@ def build_scene(manifest, content_dir):
     cat, templates, page_paths, defaults = catalogue.build(manifest, content_dir, group_framings)
     pages = [(path, page["icon"], page_label(page["name"]))
              for path, page in zip(page_paths, manifest["lists"])]
-    canvas, ui_fields = ui.canvas(pages)
+    colours = max((len(item.get("palette", [])) for page in manifest["lists"]
+                   for group in page["groups"] for item in group["items"]), default=0)
+    canvas, ui_fields = ui.canvas(pages, colours)
     sky = f"materials/sky_{SKY}.json"
 
     decorator = {

@@ -44,6 +44,10 @@ TOP_BAR = 12 + ROUND_BUTTON + 12
 PAGES_X = 8
 PAGE_PITCH = MIN_HIT + GAP
 PAGES_Y = PANELS_TOP + 16
+SWATCH = 80               # a colour sample's disc; its hit area is MIN_HIT around it
+SWATCH_MARK = 96          # the chosen colour's ring around it
+SWATCH_PITCH = MIN_HIT + GAP
+STRIP_LABEL = 32
 
 # The part of the reference screen (banner shown) that no control covers, with room for the
 # hit areas: left, bottom, right, top. Symmetric sideways, so a framing's subject stays in the
@@ -279,6 +283,43 @@ def page_buttons(pages):
         children=buttons)
 
 
+def colour_strip(pages, colours):
+    """The colour strip: a column of `colours` samples on the left edge above the page
+    buttons, outside the free view. The decorator shows it, with as many samples as the
+    selected worn item has colours, while that item has a palette, and marks the chosen one."""
+    root = "/Canvas/SafeArea/ColourStrip"
+    swatches = []
+    for k in range(colours):
+        name = f"ColourSwatch{k}"
+        swatches.append(node(
+            name,
+            rect(size=(SWATCH, SWATCH)),
+            hit_image(UI + "swatch.svg"),
+            button(press(DECORATOR, "OnColourSwatchPressed", f"{root}/Swatches/{name}")),
+            TAP_SOUND,
+            children=[node("Chosen", rect(size=(SWATCH_MARK, SWATCH_MARK)),
+                           image(UI + "swatch_chosen.svg", hit=False), active=False)]))
+    column = colours * SWATCH_PITCH - (SWATCH_PITCH - SWATCH) + 12
+    pages_top = PAGES_Y + len(pages) * PAGE_PITCH - (PAGE_PITCH - PAGE_BUTTON) + 12
+    # Above the page column's top hit area, with a gap.
+    bottom = pages_top + GAP + (MIN_HIT - SWATCH) // 2
+    return node(
+        "ColourStrip",
+        rect((0, 0), pivot=(0, 0), pos=(PAGES_X, bottom),
+             size=(PAGE_BUTTON + 12, column + STRIP_LABEL)),
+        image(UI + "colour_strip.svg", hit=False),
+        children=[
+            node("Label", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -7), size=(MIN_HIT, 22)),
+                 text("Colour", 16)),
+            node("Swatches",
+                 rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, column)),
+                 {"component": "UiStackLayout", "fields": {
+                     "axis": "Vertical", "spacing": SWATCH_PITCH - SWATCH, "paddingTop": 6,
+                     "paddingBottom": 6, "childAlignment": "Top"}},
+                 children=swatches)],
+        active=False)
+
+
 def audio_switch(setting):
     return {"component": "AudioSwitch", "fields": {
         "setting": setting, "onSprite": f"{UI}icon_{setting}.svg",
@@ -401,14 +442,17 @@ def unlock_popup_template():
                      hit_image(UI + "btn_no.svg"), {"component": "UiButton"})])])
 
 
-def canvas(pages):
-    """The canvas object and the decorator's fields that point into it."""
+def canvas(pages, colours=0):
+    """The canvas object and the decorator's fields that point into it; `colours` is the
+    most colours an item offers (no colour strip without any)."""
     panels, fields = bottom_panels()
     unequip, unequip_fields = unequip_popup()
     shot, shot_fields = screenshot_popup()
     fields.update(unequip_fields)
     fields.update(shot_fields)
     fields["canvas"] = "/Canvas"
+    if colours:
+        fields["colourStrip"] = "/Canvas/SafeArea/ColourStrip"
     # The canvas is never smaller than the reference screen: a taller phone shows more above
     # and below, a wider one more at the sides, and the UI keeps to the edges.
     tree = node(
@@ -417,6 +461,7 @@ def canvas(pages):
                                            "referenceResolution": [720, 1280]}},
         {"component": "UiHitTester"},
         children=[node("SafeArea", stretch(), {"component": "UiSafeArea"},
-                       children=[panels, page_buttons(pages), top_bar()]),
+                       children=[panels, page_buttons(pages), top_bar()] +
+                       ([colour_strip(pages, colours)] if colours else [])),
                   unequip, shot])
     return tree, fields

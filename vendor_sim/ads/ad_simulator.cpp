@@ -62,9 +62,8 @@ AdSimulator& AdSimulator::Install(Engine& engine, const SimulatorSettings& setti
 AdSimulator& AdSimulator::Of(Engine& engine) {
     if (AdSimulator* existing = engine.GetModule<AdSimulator>()) return *existing;
     SimulatorSettings settings;
-    std::string error;
-    if (!ResolveSimulatorSettings(engine.Config().contentDir, "", settings, error)) {
-        Log::Error("[ads-sim] " + error + "; the default behaviour is used");
+    if (Result<> read = ResolveSimulatorSettings(engine.Config().contentDir, "", settings); !read) {
+        Log::Error("[ads-sim] " + read.error() + "; the default behaviour is used");
         settings = SimulatorSettings();
     }
     return Install(engine, settings);

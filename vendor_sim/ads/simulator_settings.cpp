@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/json_doc.h"
+#include "platform/core/result.h"
 #include "platform/storage/paths.h"
 
 namespace platform::ads {
@@ -24,7 +25,9 @@ constexpr double kMaxSeconds = 3600;
 
 class Reader {
   public:
-    Reader(const std::string& source, std::string& error) : source_(source), error_(error) {}
+    explicit Reader(const std::string& source) : source_(source) {}
+    // What the first check that failed found.
+    Failure Failed() const { return platform::Fail(error_); }
 
     bool Fail(const std::string& key, const std::string& why) {
         error_ = source_ + ": \"" + key + "\": " + why;
@@ -93,21 +96,11 @@ class Reader {
 
   private:
     const std::string& source_;
-    std::string& error_;
+    std::string error_;
 };
 
-}  // namespace
-
-bool ParseSimulatorSettings(const std::string& text, const std::string& source,
-                            SimulatorSettings& out, std::string& error) {
-    JsonDoc doc;
-    if (platform::Result<> parsed = doc.ParseFile(text); !parsed) {
-        error = source + ": not valid JSON: " + parsed.error();
-        return false;
-    }
-    JsonValue j = doc.Root();
-    SimulatorSettings s = out;
-    Reader r(source, error);
+// Reads every key over `s`; false at the first problem, which `r` keeps.
+bool Read(const JsonValue& j, Reader& r, SimulatorSettings& s) {
     if (!r.OnlyKeys(j, "", {"startup", "banner", "interstitial", "rewarded"})) return false;
     if (j.Contains("startup")) {
         const JsonValue& st = j.Find("startup");
@@ -148,31 +141,42 @@ bool ParseSimulatorSettings(const std::string& text, const std::string& source,
                 s.rewardOutcome))
             return false;
     }
-    out = s;
     return true;
 }
 
-bool LoadSimulatorSettings(const std::string& path, SimulatorSettings& out, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        error = path + ": no such ad simulator settings file";
-        return false;
-    }
-    std::string text, why;
-    if (!ReadWholeFile(path, text, &why)) {
-        error = path + ": cannot read the ad simulator settings file: " + why;
-        return false;
-    }
-    return ParseSimulatorSettings(text, path, out, error);
+}  // namespace
+
+Result<> ParseSimulatorSettings(const std::string& text, const std::string& source,
+                                SimulatorSettings& out) {
+    JsonDoc doc;
+    if (Result<> parsed = doc.ParseFile(text); !parsed)
+        return platform::Fail(source + ": not valid JSON: " + parsed.error());
+    JsonValue j = doc.Root();
+    SimulatorSettings s = out;
+    Reader r(source);
+    if (!Read(j, r, s)) return r.Failed();
+    out = s;
+    return Ok();
 }
 
-bool ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,
-                              SimulatorSettings& out, std::string& error) {
-    if (!adsFlag.empty()) return LoadSimulatorSettings(adsFlag, out, error);
+Result<> LoadSimulatorSettings(const std::string& path, SimulatorSettings& out) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return platform::Fail(path + ": no such ad simulator settings file");
+    Result<std::string> text = ReadWholeFile(path);
+    if (!text)
+        return platform::Fail(path +
+                              ": cannot read the ad simulator settings file: " + text.error());
+    return ParseSimulatorSettings(*text, path, out);
+}
+
+Result<> ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,
+                                  SimulatorSettings& out) {
+    if (!adsFlag.empty()) return LoadSimulatorSettings(adsFlag, out);
     std::filesystem::path file = std::filesystem::path(contentDir) / kDefaultSimulatorSettingsPath;
     std::error_code ec;
-    if (contentDir.empty() || !std::filesystem::exists(file, ec)) return true;
-    return LoadSimulatorSettings(file.string(), out, error);
+    if (contentDir.empty() || !std::filesystem::exists(file, ec)) return Ok();
+    return LoadSimulatorSettings(file.string(), out);
 }
 
 }  // namespace platform::ads

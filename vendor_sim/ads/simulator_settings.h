@@ -22,6 +22,8 @@
 // request is refused.
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace platform::ads {
 
 enum class StartupOutcome { Success, Failure, Silence };
@@ -48,17 +50,17 @@ struct SimulatorSettings {
 /// Where the program looks when no file is named: relative to the content folder.
 inline constexpr const char* kDefaultSimulatorSettingsPath = "settings/ad_simulator.json";
 
-/// Reads settings from a file. On any problem (no file, broken JSON, an unknown key, a value
-/// of the wrong kind or out of range) returns false with `error` naming the file and what is
-/// wrong, and leaves `out` as it was.
-bool LoadSimulatorSettings(const std::string& path, SimulatorSettings& out, std::string& error);
+/// Reads settings from a file over `out`. Any problem (no file, broken JSON, an unknown key, a
+/// value of the wrong kind or out of range) is a failure naming the file and what is wrong, and
+/// leaves `out` as it was.
+Result<> LoadSimulatorSettings(const std::string& path, SimulatorSettings& out);
 /// The same from JSON text; `source` names it in errors.
-bool ParseSimulatorSettings(const std::string& text, const std::string& source,
-                            SimulatorSettings& out, std::string& error);
+Result<> ParseSimulatorSettings(const std::string& text, const std::string& source,
+                                SimulatorSettings& out);
 
 /// The program's choice: the file named by --ads (which must exist) or, when none is named,
 /// the default file in the content folder if there is one (none: the defaults).
-bool ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,
-                              SimulatorSettings& out, std::string& error);
+Result<> ResolveSimulatorSettings(const std::string& contentDir, const std::string& adsFlag,
+                                  SimulatorSettings& out);
 
 }  // namespace platform::ads

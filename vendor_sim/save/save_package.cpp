@@ -16,8 +16,6 @@
 
 namespace platform::save {
 
-namespace {}  // namespace
-
 namespace {
 
 // The length of the valid UTF-8 character starting at s[i], or 0 if none starts there.
@@ -165,9 +163,9 @@ std::string ToAscii(std::string_view text) {
     return out;
 }
 
-bool WriteSaveFile(const std::string& path, const std::string& text, std::string& error) {
-    if (path.empty()) return error = "no file path (there is no persistent data folder)", false;
-    return WriteFileAtomically(path, text, &error);
+Result<> WriteSaveFile(const std::string& path, const std::string& text) {
+    if (path.empty()) return Fail("no file path (there is no persistent data folder)");
+    return WriteFileAtomically(path, text);
 }
 
 RawLoad ReadSaveFile(const std::string& path) {
@@ -184,11 +182,13 @@ RawLoad ReadSaveFile(const std::string& path) {
         raw.error = odd;
         return raw;
     }
-    std::string text;
-    if (!ReadWholeFile(path, text, &raw.error)) {
+    Result<std::string> file = ReadWholeFile(path);
+    if (!file) {
         raw.kind = RawLoad::Kind::Unreadable;
+        raw.error = file.error();
         return raw;
     }
+    std::string text = std::move(file).value();
     if (text.empty()) {
         raw.kind = RawLoad::Kind::Empty;
         return raw;
@@ -201,13 +201,14 @@ RawLoad ReadSaveFile(const std::string& path) {
 }
 
 void KeepDamagedFileAside(const std::string& path, const std::string& problem) {
-    std::string aside, error;
-    if (MoveFileAside(path, aside, error)) {
+    std::string aside;
+    Result<> moved = MoveFileAside(path, aside);
+    if (moved) {
         Log::Warning("[save] " + path + " is damaged (" + problem + "); kept it as " + aside +
                      " so that the next save does not replace it");
     } else {
         Log::Error("[save] " + path + " is damaged (" + problem +
-                   ") and cannot be kept aside: " + error + "; the next save replaces it");
+                   ") and cannot be kept aside: " + moved.error() + "; the next save replaces it");
     }
 }
 

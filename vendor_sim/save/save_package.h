@@ -6,11 +6,13 @@
 // them) in 7-bit ASCII: a character outside ASCII is written as "?", and a byte from 0x80 up
 // reads as "?". A record type T takes part through two functions found by argument lookup:
 //
-//   bool ToSaveJson(const T& record, platform::save::JsonWriter& out, std::string& error);
-//   bool FromSaveJson(const platform::save::Json& in, T& record, std::string& error);
+//   platform::Result<> ToSaveJson(const T& record, platform::save::JsonWriter& out);
+//   platform::Result<> FromSaveJson(const platform::JsonValue& in, T& record);
 //
 // Writing streams the text straight out, with no document tree in between, because a save runs
-// after every outfit change; reading parses a document.
+// after every outfit change; reading parses a document with the engine's JSON reader. A member
+// name given twice is not refused there: the last one counts (JsonValue::FindLast), as it always
+// has for this file.
 //
 // Unlike the package it stands in for, a save never writes the file in place: the new text goes
 // to a fresh file that is synced and renamed over the old one, so an interrupted save leaves the
@@ -18,18 +20,16 @@
 // to a name beside it (with the time in it) and logged, so the next save cannot destroy it.
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/core/json_text.h"
+#include "platform/core/json_doc.h"
+#include "platform/core/result.h"
 
 namespace platform::save {
-
-using Json = nlohmann::ordered_json;
 
 enum class SaveResult : int32_t { Success = 0, Error = 1, EmptyData = 2 };
 
@@ -71,8 +71,8 @@ class JsonWriter {
 /// `text` as the file stores it: every character outside ASCII (and every byte that is no
 /// part of a valid UTF-8 character) becomes one "?".
 std::string ToAscii(std::string_view text);
-/// Writes `text` to `path` atomically and durably; false with `error` set on failure.
-bool WriteSaveFile(const std::string& path, const std::string& text, std::string& error);
+/// Writes `text` to `path` atomically and durably.
+Result<> WriteSaveFile(const std::string& path, const std::string& text);
 
 // What reading a file gave, before the record is decoded.
 struct RawLoad {
@@ -94,18 +94,17 @@ void Save(const T& data, const std::string& path, const SaveCallback& complete, 
         status = "Serialization Error: this save package does not encrypt";
     } else {
         JsonWriter json;
-        std::string error;
-        bool ok = false;
-        try {
-            ok = ToSaveJson(data, json, error);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        if (!ok) {
-            status += "Serialization Error: " + error;
-        } else if (!WriteSaveFile(path, json.Text(), error)) {
-            status += "File Write Error: " + error;
-        }
+        Result<> written = [&]() -> Result<> {
+            try {
+                return ToSaveJson(data, json);
+            } catch (const std::exception& e) {
+                return Fail(e.what());
+            }
+        }();
+        if (!written)
+            status += "Serialization Error: " + written.error();
+        else if (Result<> stored = WriteSaveFile(path, json.Text()); !stored)
+            status += "File Write Error: " + stored.error();
     }
     if (complete) {
         if (status.empty())
@@ -141,9 +140,11 @@ void Load(const std::string& path, const LoadCallback<T>& complete, bool encrypt
     std::string problem;
     T record{};
     try {
-        Json json;
-        if (ParseJsonText(raw.text, json, problem) && FromSaveJson(json, record, problem))
-            return finish(std::move(record), SaveResult::Success, std::string());
+        JsonDoc doc;
+        Result<> read = doc.ParseFile(std::move(raw.text), /*repeatedNames=*/true);
+        if (read) read = FromSaveJson(doc.Root(), record);
+        if (read) return finish(std::move(record), SaveResult::Success, std::string());
+        problem = read.error();
     } catch (const std::exception& e) {
         problem = e.what();
     }

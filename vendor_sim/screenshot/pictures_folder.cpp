@@ -61,26 +61,21 @@ std::string UserPicturesFolder() {
     if (home.empty()) return {};
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty()) config = home + "/.config";
-    std::string text;
     std::string entry;
-    if (ReadWholeFile(config + "/user-dirs.dirs", text)) entry = PicturesEntry(text, home);
+    if (Result<std::string> text = ReadWholeFile(config + "/user-dirs.dirs"))
+        entry = PicturesEntry(*text, home);
     entry = WithoutTrailingSlashes(entry);
     // HOME itself is the tool's answer for "not set"; pictures never go loose in HOME.
     if (entry.empty() || entry == home) return home + "/Pictures";
     return entry;
 }
 
-std::string ResolvePicturesFolder(const std::string& override, std::string& error) {
+Result<std::string> ResolvePicturesFolder(const std::string& override) {
     std::string folder = override.empty() ? UserPicturesFolder() : WithoutTrailingSlashes(override);
-    if (folder.empty()) {
-        error = "no pictures folder: HOME is not set and no pictures folder was given";
-        return {};
-    }
-    std::string why;
-    if (!MakeDirs(folder, &why)) {
-        error = "cannot use the pictures folder " + folder + ": " + why;
-        return {};
-    }
+    if (folder.empty())
+        return Fail("no pictures folder: HOME is not set and no pictures folder was given");
+    if (Result<> made = MakeDirs(folder); !made)
+        return Fail("cannot use the pictures folder " + folder + ": " + made.error());
     return folder;
 }
 

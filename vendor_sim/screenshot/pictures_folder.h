@@ -3,6 +3,8 @@
 // file names it, or a folder the program was told to use.
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace platform::screenshot {
 
 /// XDG_PICTURES_DIR from ${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs, which is what
@@ -11,7 +13,7 @@ namespace platform::screenshot {
 std::string UserPicturesFolder();
 
 /// `override` when given, else UserPicturesFolder(); the folder is made if missing and comes
-/// back without a trailing '/'. Empty, with `error` saying why, when there is no usable folder.
-std::string ResolvePicturesFolder(const std::string& override, std::string& error);
+/// back without a trailing '/'. A failure says why when there is no usable folder.
+Result<std::string> ResolvePicturesFolder(const std::string& override);
 
 }  // namespace platform::screenshot

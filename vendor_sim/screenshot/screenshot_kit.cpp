@@ -58,10 +58,10 @@ void ScreenshotKit::Configure(const KitConfig& config) {
 const std::string& ScreenshotKit::PicturesFolder() {
     if (!folderResolved_) {
         folderResolved_ = true;
-        std::string error;
-        folder_ = ResolvePicturesFolder(config_.picturesDir, error);
-        if (folder_.empty())
-            Log::Error("[screenshot] " + error);
+        Result<std::string> folder = ResolvePicturesFolder(config_.picturesDir);
+        folder_ = folder.value_or("");
+        if (!folder)
+            Log::Error("[screenshot] " + folder.error());
         else
             Log::Info("[screenshot] gallery pictures go to " + folder_);
     }
@@ -125,10 +125,11 @@ bool ScreenshotKit::Write(const std::string& path, const CaptureOptions& options
         SDL_UnlockSurface(picture.get());
     }
     // Written whole or not at all: a full disk leaves no empty or cut-off picture behind.
-    std::string error;
-    if (!WritePictureFile(path, picture.get(), jpeg ? PictureFormat::Jpeg : PictureFormat::Png,
-                          options.jpegQuality, error)) {
-        Log::Error(where + error);
+    if (Result<> written =
+            WritePictureFile(path, picture.get(), jpeg ? PictureFormat::Jpeg : PictureFormat::Png,
+                             options.jpegQuality);
+        !written) {
+        Log::Error(where + written.error());
         return false;
     }
     taken_[path] = {picture->w, picture->h};

@@ -58,9 +58,9 @@ TEST(ShippedSoundsTest, TracksAndShutterAreSmallMonoClipsOfTheRightLength) {
         EXPECT_EQ(f.channels, 1);
         EXPECT_EQ(f.rate, 22050u);
         EXPECT_EQ(f.bits, 16);
-        std::string error;
-        auto clip = platform::AudioClip::LoadAsset((audio / c.file).string(), error);
-        ASSERT_TRUE(clip) << error;
+        auto loaded = platform::AudioClip::LoadAsset((audio / c.file).string());
+        ASSERT_TRUE(loaded) << loaded.error();
+        auto clip = *loaded;
         EXPECT_GE(clip->Length(), c.minSeconds);
         EXPECT_LE(clip->Length(), c.maxSeconds);
     }

@@ -153,11 +153,7 @@ class DecoratorTest : public ::testing::Test {
             if (m.rfind(prefix, 0) == 0) out.push_back(m);
         return out;
     }
-    std::string FileText() {
-        std::string text;
-        platform::ReadWholeFile(SavePath(), text);
-        return text;
-    }
+    std::string FileText() { return platform::ReadWholeFile(SavePath()).value_or(""); }
     void WriteSaveFile(const std::string& text) {
         std::ofstream(SavePath(), std::ios::binary) << text;
     }

@@ -26,15 +26,15 @@ template <>
 struct platform::ValueTraits<chk_test::MaybeList> {
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
-    static bool Load(chk_test::MaybeList& out, const JsonValue& j, LoadContext&, std::string& e) {
-        if (j.IsNull()) return out.items.reset(), true;
-        if (!j.IsArray()) return e = "expected a list", false;
+    static Result<> Load(chk_test::MaybeList& out, const JsonValue& j, LoadContext&) {
+        if (j.IsNull()) return out.items.reset(), Ok();
+        if (!j.IsArray()) return Fail("expected a list");
         out.items.emplace();
         for (JsonValue v : j) {
-            if (!v.IsString()) return e = "expected texts", false;
+            if (!v.IsString()) return Fail("expected texts");
             out.items->emplace_back(v.AsString());
         }
-        return true;
+        return Ok();
     }
     static bool IsUnset(const chk_test::MaybeList& v) { return !v.items; }
 };

@@ -109,7 +109,9 @@ TEST_F(AsyncPrefsHelperTest, FailingSaveIsLoggedForEveryWrite) {
         PrefStore probe((dir / "file" / "data" / "prefs.json").string());
         probe.SetInt("k", 1);
         ScopedLogCapture quiet;
-        ASSERT_FALSE(probe.Flush(&expectedError));
+        platform::Result<> flushed = probe.Flush();
+        ASSERT_FALSE(flushed);
+        expectedError = flushed.error();
     }
     ASSERT_FALSE(expectedError.empty());
 

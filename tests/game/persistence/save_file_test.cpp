@@ -62,9 +62,7 @@ class SaveFileTest : public ::testing::Test {
         return l;
     }
     std::string Read(const std::string& where) {
-        std::string text;
-        platform::ReadWholeFile(where, text);
-        return text;
+        return platform::ReadWholeFile(where).value_or("");
     }
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::vector<std::string> FilesBeside() {
@@ -141,6 +139,15 @@ TEST_F(SaveFileTest, ReadsByKeyWithDefaultsAndKeepsWhatItDoesNotUse) {
              p.equippedItems = {{"Hat", "H??t"}};
          })},
         {R"({"fxVolume":1e300})", with([](SavedProperties& p) { p.fxVolume = 3.40282347e38f; })},
+        {R"({"highScore":-2147483648,"lives":2147483647})",
+         with([](SavedProperties& p) { p.highScore = -2147483647 - 1, p.lives = 2147483647; })},
+        // A name given twice is no damage: the last one counts, even over a bad first value.
+        {R"({"lives":"many","lives":7,"equippedItems":[{"slotName":"A","slotName":"Hat"}]})",
+         with([](SavedProperties& p) {
+             p.lives = 7;
+             p.equippedItems = {EquippedSlotData()};
+             p.equippedItems[0].slotName = "Hat";
+         })},
     };
     for (const Case& c : cases) {
         Write(c.text);
@@ -189,14 +196,16 @@ TEST_F(SaveFileTest, LoadReportsEachOutcomeBeforeReturning) {
 }
 
 TEST_F(SaveFileTest, ADamagedFileIsKeptAsideAndNamedInTheLog) {
-    std::string trailing;
-    ASSERT_TRUE(platform::ReadWholeFile(
-        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/save_trailing_nul", trailing));
+    platform::Result<std::string> trailingFile = platform::ReadWholeFile(
+        std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/save_trailing_nul");
+    ASSERT_TRUE(trailingFile);
+    const std::string& trailing = *trailingFile;
     const std::string damaged[] = {
         "{\"equippedItems\":[{\"slotName\":\"Hat\",",
         // A whole record, then a NUL and junk: the reader must not stop there.
         trailing, R"({"musicVolume":1e999})", "[1,2]", "null", R"({"lives":"many"})",
-        R"({"highScore":2147483648})", R"({"equippedItems":[3]})", R"({"isRemoveAdsPurchased":1})"};
+        R"({"highScore":2147483648})", R"({"lives":9223372036854775808})",
+        R"({"equippedItems":[3]})", R"({"isRemoveAdsPurchased":1})"};
     for (const std::string& text : damaged) {
         fs::remove_all(dir);
         fs::create_directory(dir);

@@ -66,9 +66,8 @@ TEST_F(SaveGameStatusTest, ADamagedFileStartsFreshAndIsKeptAside) {
         if (e.path().filename().string().rfind("DressUpSaveData.damaged-", 0) == 0)
             aside.push_back(e.path().string());
     ASSERT_EQ(aside.size(), 1u);
-    std::string kept;
-    platform::ReadWholeFile(aside[0], kept);
-    EXPECT_EQ(kept, R"({"equippedItems":[{"slotName":"Hat","itemName":"A"})");
+    EXPECT_EQ(platform::ReadWholeFile(aside[0]).value_or(""),
+              R"({"equippedItems":[{"slotName":"Hat","itemName":"A"})");
     EXPECT_NE(Lines("[save]")[0].find(aside[0]), std::string::npos);
 }
 

@@ -221,29 +221,46 @@ class MainSceneShapeTest : public MainSceneUiTest,
 TEST_P(MainSceneShapeTest, ControlsAreThumbSizedAndApart) {
     Start(GetParam().first, GetParam().second);
     Until(1);  // the banner is up
-    std::vector<std::pair<std::string, Rect>> areas;
-    for (const platform::UiNode& n : canvas->Nodes()) {
-        auto* b = n.object->GetComponent<platform::UiButton>();
-        if (!b || !n.object->ActiveInHierarchy()) continue;
-        bool cut = false;
-        Rect r = HitArea(*n.object, &cut);
-        if (r.w <= 0 || r.h <= 0) continue;  // scrolled out of its strip
-        if (n.object->Path().find("Popup") != std::string::npos) continue;  // not on screen
-        // A button half scrolled out of its strip keeps only the part in view.
-        if (!cut) {
-            EXPECT_GE(r.w, kMinHit - 0.01f) << n.object->Path();
-            EXPECT_GE(r.h, kMinHit - 0.01f) << n.object->Path();
+    auto check = [&](const std::string& when) {
+        std::vector<std::pair<std::string, Rect>> areas;
+        for (const platform::UiNode& n : canvas->Nodes()) {
+            auto* b = n.object->GetComponent<platform::UiButton>();
+            if (!b || !n.object->ActiveInHierarchy()) continue;
+            bool cut = false;
+            Rect r = HitArea(*n.object, &cut);
+            if (r.w <= 0 || r.h <= 0) continue;  // scrolled out of its strip
+            if (n.object->Path().find("Popup") != std::string::npos) continue;  // not on screen
+            // A button half scrolled out of its strip keeps only the part in view.
+            if (!cut) {
+                EXPECT_GE(r.w, kMinHit - 0.01f) << n.object->Path() << when;
+                EXPECT_GE(r.h, kMinHit - 0.01f) << n.object->Path() << when;
+            }
+            areas.emplace_back(n.object->Path(), r);
         }
-        areas.emplace_back(n.object->Path(), r);
-    }
-    EXPECT_GE(areas.size(), 15u) << "top bar, pages, arrows and the strips' buttons";
-    for (size_t i = 0; i < areas.size(); ++i)
-        for (size_t j = i + 1; j < areas.size(); ++j) {
-            Rect o = platform::UiIntersect(areas[i].second, areas[j].second);
-            // Cut buttons at a strip's end keep a sliver: it still may not touch another.
-            EXPECT_FALSE(o.w > 0.01f && o.h > 0.01f)
-                << areas[i].first << " and " << areas[j].first << " overlap";
-        }
+        EXPECT_GE(areas.size(), 15u) << "top bar, pages, arrows and the strips' buttons" << when;
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                Rect o = platform::UiIntersect(areas[i].second, areas[j].second);
+                // Cut buttons at a strip's end keep a sliver: it still may not touch another.
+                EXPECT_FALSE(o.w > 0.01f && o.h > 0.01f)
+                    << areas[i].first << " and " << areas[j].first << " overlap" << when;
+            }
+    };
+    check("");
+    // With the colour strip out: a top with a palette put on from its group.
+    decorator->ViewItemGroupList(1);
+    Steps();
+    for (size_t g = 0; g < decorator->viewedItemGroups.size(); ++g)
+        if (decorator->viewedItemGroups[g]->Object().Name() == "Tops")
+            decorator->OnItemGroupBtnPressed(decorator->btnItemGroups[g].Get());
+    Steps();
+    for (size_t k = 0; k < decorator->itemsInSelectedGroup.size(); ++k)
+        if (decorator->itemsInSelectedGroup[k]->Object().Name() == "TeeStripes")
+            decorator->OnItemBtnPressed(decorator->btnItems[k].Get());
+    Steps(2);
+    SceneObject* strip = engine->FindByPath("/Canvas/SafeArea/ColourStrip");
+    ASSERT_TRUE(strip && strip->ActiveInHierarchy());
+    check(" (colour strip shown)");
 }
 
 // The backdrop covers the whole view of the default framing and of every group's, with the

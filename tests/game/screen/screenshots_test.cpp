@@ -156,8 +156,9 @@ class ScreenshotsTest : public ::testing::Test {
         RendererConfig rc;
         rc.width = kWidth;
         rc.height = kHeight;
-        std::string error;
-        auto r = Renderer::Create(*engine, rc, error);
+        auto made = Renderer::Create(*engine, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         ASSERT_TRUE(r) << error;
         renderer = static_cast<Renderer*>(engine->AddModule(std::move(r)));
         audio = static_cast<Audio*>(engine->AddModule(std::make_unique<Audio>()));

@@ -37,9 +37,9 @@ TEST_P(AudioClipTest, LengthOfWavInAnySampleFormat) {
         std::string path = Wav("tone" + std::to_string(c.rate) + "_" + std::to_string(c.channels) +
                                    "_" + std::to_string(c.bits) + ".wav",
                                0.25, c.rate, c.channels, c.bits);
-        std::string error;
-        auto clip = AudioClip::LoadAsset(path, error);
-        ASSERT_TRUE(clip) << error;
+        auto loaded = AudioClip::LoadAsset(path);
+        ASSERT_TRUE(loaded) << loaded.error();
+        auto clip = *loaded;
         EXPECT_NEAR(clip->Length(), 0.25, 0.002);
         EXPECT_EQ(clip->Chunk() != nullptr, GetParam() == Device::RealTime);
     }
@@ -51,9 +51,9 @@ TEST_P(AudioClipTest, LengthOfWavInAnySampleFormat) {
 TEST_F(AudioTest, DecodedSamplesKeepNoConversionSlack) {
     StartEngine(Device::RealTime);
     ASSERT_TRUE(audio->HasDevice());
-    std::string error;
-    auto clip = AudioClip::LoadAsset(Wav("slack.wav", 1.0, 22050, 1, 16), error);
-    ASSERT_TRUE(clip) << error;
+    auto loaded = AudioClip::LoadAsset(Wav("slack.wav", 1.0, 22050, 1, 16));
+    ASSERT_TRUE(loaded) << loaded.error();
+    auto clip = *loaded;
     Mix_Chunk* chunk = clip->Chunk();
     ASSERT_NE(chunk, nullptr);
     EXPECT_LT(malloc_usable_size(chunk->abuf), chunk->alen + 4096u);
@@ -65,9 +65,9 @@ TEST_P(AudioClipTest, LengthOfOggVorbis) {
     if (bytes.empty()) GTEST_SKIP() << "no Vorbis encoder on this machine to make a test file";
     std::string path = (dir / "tone.ogg").string();
     WriteFile(path, bytes);
-    std::string error;
-    auto clip = AudioClip::LoadAsset(path, error);
-    ASSERT_TRUE(clip) << error;
+    auto loaded = AudioClip::LoadAsset(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    auto clip = *loaded;
     EXPECT_NEAR(clip->Length(), 0.25, 0.005);
 }
 
@@ -91,9 +91,9 @@ TEST_P(AudioClipTest, BadFilesGiveAnErrorAndPlayNothing) {
         SCOPED_TRACE(c.name);
         std::string path = (dir / c.name).string();
         if (c.write) WriteFile(path, c.bytes);
-        std::string error;
-        EXPECT_FALSE(AudioClip::LoadAsset(path, error));
-        EXPECT_FALSE(error.empty());
+        auto clip = AudioClip::LoadAsset(path);
+        EXPECT_FALSE(clip);
+        EXPECT_FALSE(clip.error().empty());
 
         // Through a source: one error naming the file, however often it is asked to play.
         log->Clear();
@@ -124,10 +124,10 @@ TEST_P(AudioClipTest, EmptyClipPlaysNothingEvenLooped) {
 
 TEST_P(AudioClipTest, OneFileIsDecodedOnceForAllItsUsers) {
     std::string path = Wav("shared.wav", 0.1);
-    std::string error;
-    auto a = AudioClip::LoadAsset(path, error);
-    auto b = AudioClip::LoadAsset(path, error);
-    EXPECT_EQ(a, b);
+    auto a = AudioClip::LoadAsset(path);
+    auto b = AudioClip::LoadAsset(path);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
 }
 
 // A music track decodes on a worker thread when it is played: it is timed at once from its
@@ -141,9 +141,9 @@ TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
     // longer than the next few lines take here.
     std::string path = Wav("track.wav", 30.0);
     ASSERT_GE(fs::file_size(path), AudioClip::kBackgroundDecodeBytes);
-    std::string error;
-    auto clip = AudioClip::LoadAsset(path, error);
-    ASSERT_TRUE(clip) << error;
+    auto loaded = AudioClip::LoadAsset(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    auto clip = *loaded;
     EXPECT_FALSE(clip->Decoding()) << "a track is decoded when it plays, not when it loads";
     EXPECT_NEAR(clip->Length(), 30.0, 0.01);
 
@@ -179,9 +179,9 @@ TEST_F(AudioTest, LongClipsDecodeInTheBackgroundAndStartWhenReady) {
 TEST_F(AudioTest, DeviceClosingDuringABackgroundDecodeLosesNothing) {
     StartEngine(Device::RealTime);
     std::string path = Wav("track.wav", 30.0);
-    std::string error;
-    auto clip = AudioClip::LoadAsset(path, error);
-    ASSERT_TRUE(clip) << error;
+    auto loaded = AudioClip::LoadAsset(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    auto clip = *loaded;
     Sound s = Sound::Start(*clip, 1, true, 0);
     engine.reset();  // the Audio module closes the mixer now
     EXPECT_FALSE(clip->Decoding());

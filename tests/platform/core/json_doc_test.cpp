@@ -20,17 +20,17 @@ namespace fs = std::filesystem;
 
 JsonDoc Parsed(const std::string& text) {
     JsonDoc doc;
-    std::string error;
-    EXPECT_TRUE(doc.Parse(text, error)) << text << ": " << error;
+    Result<> parsed = doc.Parse(text);
+    EXPECT_TRUE(parsed) << text << ": " << parsed.error();
     return doc;
 }
 
 std::string ErrorOf(const std::string& text) {
     JsonDoc doc;
-    std::string error;
-    EXPECT_FALSE(doc.Parse(text, error)) << "accepted: " << text;
+    Result<> parsed = doc.Parse(text);
+    EXPECT_FALSE(parsed) << "accepted: " << text;
     EXPECT_FALSE(doc.Root()) << "a failed parse leaves no value";
-    return error;
+    return parsed.error();
 }
 
 TEST(JsonDocTest, ReadsEveryShippedJsonFileAsTheGeneralLibraryDoes) {
@@ -38,10 +38,12 @@ TEST(JsonDocTest, ReadsEveryShippedJsonFileAsTheGeneralLibraryDoes) {
     for (auto& entry :
          fs::recursive_directory_iterator(std::string(DRESSUP_SOURCE_DIR) + "/content")) {
         if (entry.path().extension() != ".json") continue;
-        std::string text, error;
-        ASSERT_TRUE(ReadWholeFile(entry.path().string(), text, &error)) << error;
+        Result<std::string> file = ReadWholeFile(entry.path().string());
+        ASSERT_TRUE(file) << file.error();
+        const std::string& text = *file;
         JsonDoc doc;
-        ASSERT_TRUE(doc.Parse(text, error)) << entry.path() << ": " << error;
+        Result<> parsed = doc.Parse(text);
+        ASSERT_TRUE(parsed) << entry.path() << ": " << parsed.error();
         // The same text back means the same values: members by name, numbers digit for digit.
         EXPECT_EQ(doc.Root().Dump(), nlohmann::json::parse(text).dump()) << entry.path();
         ++files;
@@ -105,8 +107,8 @@ TEST(JsonDocTest, AgreesWithTheGeneralLibraryOnGeneratedDocuments) {
         // Both the compact and the indented spelling, and one with \u escapes for everything.
         for (const std::string& text : {value.dump(), value.dump(2), value.dump(-1, ' ', true)}) {
             JsonDoc doc;
-            std::string error;
-            ASSERT_TRUE(doc.Parse(text, error)) << text << ": " << error;
+            Result<> parsed = doc.Parse(text);
+            ASSERT_TRUE(parsed) << text << ": " << parsed.error();
             ASSERT_EQ(doc.Root().Dump(), value.dump()) << text;
         }
     }
@@ -230,6 +232,14 @@ TEST(JsonDocTest, RepeatedNamesInLargeObjectsAreFoundToo) {
     std::string ok = text + "\"last\": 0}";
     EXPECT_EQ(Parsed(ok).Root().Size(), 201u);
     EXPECT_THAT(ErrorOf(text + "\"k7\": 0}"), HasSubstr("\"k7\" appears twice"));
+
+    // A file read with repeated names keeps them all; the last one is the one that counts.
+    JsonDoc kept;
+    ASSERT_TRUE(kept.ParseFile(text + "\"k7\": \"again\"}", /*repeatedNames=*/true));
+    EXPECT_EQ(kept.Root().Size(), 201u);
+    EXPECT_EQ(kept.Root().Find("k7").AsInt64(), 7);
+    EXPECT_EQ(kept.Root().FindLast("k7").AsString(), "again");
+    EXPECT_FALSE(kept.Root().FindLast("absent"));
 }
 
 }  // namespace

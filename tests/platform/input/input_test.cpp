@@ -18,10 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 ReplayEvent Line(const std::string& text) {
-    ReplayEvent e;
-    std::string error;
-    EXPECT_TRUE(ParseReplayLine(text, e, error)) << text << ": " << error;
-    return e;
+    Result<ReplayEvent> e = ParseReplayLine(text);
+    EXPECT_TRUE(e) << text << ": " << e.error();
+    return e.value_or(ReplayEvent{});
 }
 
 std::string Num(float v) {
@@ -386,9 +385,10 @@ TEST_F(InputTest, OfFindsTheInstalledModuleOrAddsOne) {
         EXPECT_EQ(&Input::Of(*bare), &added);
         EXPECT_EQ(&Input::Of(*engine), input);  // each engine keeps its own
     }
-    std::vector<std::string> errors;
-    EXPECT_EQ(Input::Install(*engine, {}, errors), nullptr);
-    EXPECT_EQ(errors, std::vector<std::string>{"[input] an input module is already installed"});
+    Result<Input*> second = Input::Install(*engine, {});
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.errors(),
+              std::vector<std::string>{"[input] an input module is already installed"});
 }
 
 // --- click_object ------------------------------------------------------------------------------
@@ -442,10 +442,9 @@ TEST_F(InputTest, ClickObjectThatCannotBeClickedLogsWhyAndPressesNothing) {
                     nlohmann::json(cases[i].object).dump() + "}\n";
         return text;
     }());
-    std::vector<ReplayEvent> events;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(Input::LoadReplay(file, events, errors));
-    input->AddReplay(events);
+    Result<std::vector<ReplayEvent>> events = Input::LoadReplay(file);
+    ASSERT_TRUE(events) << events.error();
+    input->AddReplay(*events);
     for (size_t i = 0; i < cases.size(); ++i) {
         engine->Step();
         EXPECT_FALSE(input->MouseWentDown()) << cases[i].object;
@@ -465,9 +464,10 @@ TEST_F(InputTest, InstallRunsAReplayFileOrRefusesABadOne) {
                              "   \n"
                              "{\"frame\": 2, \"kind\": \"mouse_down\", \"x\": 10, \"y\": 20}\n");
     std::unique_ptr<Engine> fresh = MakeEngine();
-    std::vector<std::string> errors;
-    Input* replayed = Input::Install(*fresh, Replaying(good), errors);
-    ASSERT_NE(replayed, nullptr) << (errors.empty() ? "" : errors[0]);
+    Result<Input*> installed = Input::Install(*fresh, Replaying(good));
+    ASSERT_TRUE(installed) << installed.error();
+    Input* replayed = *installed;
+    ASSERT_NE(replayed, nullptr);
     EXPECT_EQ(replayed->PendingReplayCount(), 2u);
     fresh->Step();
     EXPECT_FALSE(replayed->KeyWentDown(Key::Escape));
@@ -480,21 +480,19 @@ TEST_F(InputTest, InstallRunsAReplayFileOrRefusesABadOne) {
         Write("bad.jsonl",
               "{\"frame\": 1, \"kind\": \"key_down\", \"key\": \"Escape\"}\n{\"frame\": 1}\n");
     std::unique_ptr<Engine> other = MakeEngine();
-    errors.clear();
-    EXPECT_EQ(Input::Install(*other, Replaying(bad), errors), nullptr);
-    EXPECT_EQ(errors, std::vector<std::string>{"[input] " + bad + ":2: missing \"kind\""});
+    Result<Input*> refused = Input::Install(*other, Replaying(bad));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.errors(),
+              std::vector<std::string>{"[input] " + bad + ":2: missing \"kind\""});
     EXPECT_EQ(other->GetModule<Input>(), nullptr) << "nothing runs from a bad file";
 
-    errors.clear();
-    EXPECT_EQ(Input::Install(
-                  *other,
-                  [&] {
-                      InputOptions o;
-                      o.recordPath = (dir / "no/such/dir/rec.jsonl").string();
-                      return o;
-                  }(),
-                  errors),
-              nullptr);
+    Result<Input*> unrecorded = Input::Install(*other, [&] {
+        InputOptions o;
+        o.recordPath = (dir / "no/such/dir/rec.jsonl").string();
+        return o;
+    }());
+    EXPECT_FALSE(unrecorded);
+    const std::vector<std::string>& errors = unrecorded.errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("rec.jsonl: cannot write the record file: No such file or directory"),
               std::string::npos)
@@ -508,8 +506,8 @@ TEST_F(InputTest, ARecordedSessionReplaysHeadlessFrameForFrame) {
     engine->Screen().offsetX = 20;
     engine->Screen().offsetY = 6;
     std::string path = (dir / "session.jsonl").string();
-    std::string error;
-    ASSERT_TRUE(input->StartRecording(path, error)) << error;
+    Result<> recording = input->StartRecording(path);
+    ASSERT_TRUE(recording) << recording.error();
 
     SceneObject* button = engine->CreateObject("Button");
     engine->AddScreenRectProvider([&](const SceneObject& o) -> std::optional<Rect> {
@@ -537,9 +535,10 @@ TEST_F(InputTest, ARecordedSessionReplaysHeadlessFrameForFrame) {
     input->StopRecording();
 
     std::unique_ptr<Engine> headless = MakeEngine();
-    std::vector<std::string> errors;
-    Input* replay = Input::Install(*headless, Replaying(path), errors);
-    ASSERT_NE(replay, nullptr) << (errors.empty() ? "" : errors[0]);
+    Result<Input*> installed = Input::Install(*headless, Replaying(path));
+    ASSERT_TRUE(installed) << installed.error();
+    Input* replay = *installed;
+    ASSERT_NE(replay, nullptr);
     for (size_t i = 0; i < live.size(); ++i) {
         headless->Step();
         EXPECT_EQ(StateText(*replay), live[i]) << "frame " << i + 1;

@@ -47,9 +47,10 @@ TEST(ReplayLine, EveryKindReadsBackFromTheLineItIsWrittenAs) {
         if (e.kind == ReplayKind::KeyDown || e.kind == ReplayKind::KeyUp) e.key = Key::F11;
         if (e.kind == ReplayKind::ClickObject) e.object = "/Canvas/Say \"hi\"";
 
-        std::string line = FormatReplayLine(e), error;
-        ReplayEvent back;
-        ASSERT_TRUE(ParseReplayLine(line, back, error)) << line << ": " << error;
+        std::string line = FormatReplayLine(e);
+        Result<ReplayEvent> parsed = ParseReplayLine(line);
+        ASSERT_TRUE(parsed) << line << ": " << parsed.error();
+        const ReplayEvent& back = *parsed;
         EXPECT_EQ(back.frame, e.frame) << line;
         EXPECT_EQ(back.kind, e.kind) << line;
         EXPECT_EQ(back.x, e.x) << line;
@@ -115,10 +116,9 @@ TEST_F(ReplayFileTest, EveryBadLineIsReportedWithItsFileAndLineAndNothingIsKept)
     text += "{\"frame\": 4, \"kind\": \"key_down\", \"key\": \"P\"}\n";
     std::string path = Write(text);
 
-    std::vector<ReplayEvent> events;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(LoadReplayFile(path, events, errors));
-    EXPECT_TRUE(events.empty());
+    Result<std::vector<ReplayEvent>> events = LoadReplayFile(path);
+    EXPECT_FALSE(events);
+    const std::vector<std::string>& errors = events.errors();
     ASSERT_EQ(errors.size(), bad.size() + 1);
     for (size_t i = 0; i < bad.size(); ++i) {
         std::string prefix = path + ":" + std::to_string(2 + 2 * i) + ": ";
@@ -136,9 +136,9 @@ TEST_F(ReplayFileTest, AGoodFileKeepsItsEventsWithTheirSources) {
         "\n"
         "{\"frame\": 1, \"kind\": \"click_object\", \"object\": \"Button\"}\r\n"
         "{\"frame\": 9, \"kind\": \"key_down\", \"key\": \"escape\"}");  // no final line break
-    std::vector<ReplayEvent> events;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(LoadReplayFile(path, events, errors)) << errors[0];
+    Result<std::vector<ReplayEvent>> loaded = LoadReplayFile(path);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const std::vector<ReplayEvent>& events = *loaded;
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].source, path + ":1");
     EXPECT_EQ(events[1].object, "Button");
@@ -150,20 +150,20 @@ TEST_F(ReplayFileTest, AGoodFileKeepsItsEventsWithTheirSources) {
 TEST_F(ReplayFileTest, ANumberBeyondRangeIsAnErrorNamingTheFileNotAnAbort) {
     const std::string path =
         std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/replay_huge_number.jsonl";
-    std::vector<ReplayEvent> events;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(LoadReplayFile(path, events, errors));
-    EXPECT_THAT(errors, ::testing::ElementsAre(
-                            path + ":1: not valid JSON: number overflow parsing '1e999'"));
+    Result<std::vector<ReplayEvent>> events = LoadReplayFile(path);
+    EXPECT_FALSE(events);
+    EXPECT_THAT(events.errors(), ::testing::ElementsAre(
+                                     path + ":1: not valid JSON: number overflow parsing '1e999'"));
 }
 
 TEST_F(ReplayFileTest, AFileThatCannotBeReadIsNamed) {
-    std::vector<ReplayEvent> events(1);
-    std::vector<std::string> errors;
     std::string missing = (dir / "missing.jsonl").string();
-    EXPECT_FALSE(LoadReplayFile(missing, events, errors));
-    EXPECT_FALSE(LoadReplayFile(dir.string(), events, errors));
-    EXPECT_TRUE(events.empty());
+    std::vector<std::string> errors;
+    for (const std::string& path : {missing, dir.string()}) {
+        Result<std::vector<ReplayEvent>> events = LoadReplayFile(path);
+        EXPECT_FALSE(events);
+        errors.insert(errors.end(), events.errors().begin(), events.errors().end());
+    }
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], missing + ": cannot read the replay file: cannot open " + missing +
                              ": No such file or directory");

@@ -206,10 +206,10 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 }
 
 std::string ReadArt(const std::string& rel) {
-    std::string text;
-    EXPECT_TRUE(ReadWholeFile(std::string(DRESSUP_SOURCE_DIR) + "/content/art/" + rel, text))
-        << rel;
-    return text;
+    Result<std::string> text =
+        ReadWholeFile(std::string(DRESSUP_SOURCE_DIR) + "/content/art/" + rel);
+    EXPECT_TRUE(text) << rel;
+    return text.value_or("");
 }
 
 std::vector<CutCase> CutCases() {

@@ -22,9 +22,9 @@ std::string Fixture(const std::string& name) {
 class PictureLimitsTest : public RenderFixture {
   protected:
     std::string Copy(const std::string& fixture, const std::string& rel) {
-        std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(Fixture(fixture), bytes)) << fixture;
-        return WriteFile(rel, bytes);
+        Result<std::string> bytes = ReadWholeFile(Fixture(fixture));
+        EXPECT_TRUE(bytes) << fixture;
+        return WriteFile(rel, bytes.value_or(""));
     }
     SDL_Color At(int x, int y) {
         SurfacePtr s = renderer_->Capture();
@@ -65,19 +65,17 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
     };
     for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
-        std::string error;
-        EXPECT_FALSE(InspectPictureFile(path, error));
-        EXPECT_THAT(error, ::testing::HasSubstr(why));
+        Result<PictureHeader> inspected = InspectPictureFile(path);
+        EXPECT_FALSE(inspected);
+        EXPECT_THAT(inspected.error(), ::testing::HasSubstr(why));
     }
     // Every picture the game ships passes, with the size its header gives.
     int checked = 0;
     for (auto& e : fs::recursive_directory_iterator(std::string(DRESSUP_SOURCE_DIR) + "/content")) {
         std::string ext = e.path().extension().string();
         if (ext != ".svg" && ext != ".png" && ext != ".jpg") continue;
-        std::string error;
-        PictureHeader header;
-        EXPECT_TRUE(InspectPictureFile(e.path().string(), error, &header))
-            << e.path() << ": " << error;
+        Result<PictureHeader> inspected = InspectPictureFile(e.path().string());
+        EXPECT_TRUE(inspected) << e.path() << ": " << inspected.error();
         ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -85,14 +83,13 @@ TEST_F(PictureLimitsTest, HostilePicturesAreRefusedFromWhatTheirFilesSay) {
          {"<!-- <svg width='-1'> --><svg width='10' height='10'></svg>",
           "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'b'>]><svg viewBox='0 0 8 8'/>",
           "<svg xmlns='http://www.w3.org/2000/svg'><rect width='100%' height='1e3'/></svg>"}) {
-        std::string error;
-        EXPECT_TRUE(InspectSvgText(svg, error)) << svg << ": " << error;
+        Result<PictureHeader> inspected = InspectSvgText(svg);
+        EXPECT_TRUE(inspected) << svg << ": " << inspected.error();
     }
-    PictureHeader header;
-    std::string error;
-    ASSERT_TRUE(InspectPictureFile(WritePng("art/ok.png", 30, 20, {}), error, &header)) << error;
-    EXPECT_EQ(header.width, 30);
-    EXPECT_EQ(header.height, 20);
+    Result<PictureHeader> header = InspectPictureFile(WritePng("art/ok.png", 30, 20, {}));
+    ASSERT_TRUE(header) << header.error();
+    EXPECT_EQ(header->width, 30);
+    EXPECT_EQ(header->height, 20);
 }
 
 TEST_F(PictureLimitsTest, APicturePastALimitIsReportedOnceByNameAndDrawsNothing) {

@@ -73,8 +73,9 @@ class RenderFixture : public ::testing::Test {
         RendererConfig rc;
         rc.width = width;
         rc.height = height;
-        std::string error;
-        auto r = Renderer::Create(*engine_, rc, error);
+        auto made = Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         ASSERT_TRUE(r) << error;
         renderer_ = r.get();
         engine_->AddModule(std::move(r));

@@ -91,8 +91,9 @@ class WindowTest : public RenderFixture {
         RendererConfig rc;
         rc.headless = false;
         rc.maxFramesPerSecond = 0;
-        std::string error;
-        auto r = Renderer::Create(*engine_, rc, error);
+        auto made = Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         ASSERT_TRUE(r) << error;
         renderer_ = r.get();
         engine_->AddModule(std::move(r));
@@ -157,8 +158,9 @@ class PhoneWindowTest : public WindowTest {
         rc.maxFramesPerSecond = 0;
         rc.minAspect = 9.f / 22;
         rc.maxAspect = 3.f / 4;
-        std::string error;
-        auto r = Renderer::Create(*engine_, rc, error);
+        auto made = Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         ASSERT_TRUE(r) << error;
         renderer_ = r.get();
         engine_->AddModule(std::move(r));

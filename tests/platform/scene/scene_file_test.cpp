@@ -35,7 +35,7 @@ struct SceneFileTest : ::testing::Test {
 };
 
 struct TextAsset {
-    static std::shared_ptr<TextAsset> LoadAsset(const std::string&, std::string&) {
+    static Result<std::shared_ptr<TextAsset>> LoadAsset(const std::string&) {
         return std::make_shared<TextAsset>();
     }
 };

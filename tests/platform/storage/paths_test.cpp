@@ -55,51 +55,59 @@ class ScopedEnv {
 
 TEST_F(PathsTest, MakeDirsCreatesParentsAndAcceptsExistingFolders) {
     const std::string deep = dir_ + "/a/b//c/";
-    std::string error;
-    ASSERT_TRUE(platform::MakeDirs(deep, &error)) << error;
+    platform::Result<> made = platform::MakeDirs(deep);
+    ASSERT_TRUE(made) << made.error();
     EXPECT_TRUE(fs::is_directory(dir_ + "/a/b/c"));
-    EXPECT_TRUE(platform::MakeDirs(deep, &error)) << error;
-    EXPECT_TRUE(platform::MakeDirs(dir_ + "/a", &error)) << error;
+    EXPECT_TRUE(platform::MakeDirs(deep));
+    EXPECT_TRUE(platform::MakeDirs(dir_ + "/a"));
 }
 
 TEST_F(PathsTest, MakeDirsFailsOnAFileInTheWay) {
     WriteRaw(dir_ + "/file", "x");
     for (const std::string& path : {dir_ + "/file", dir_ + "/file/sub/deeper"}) {
         SCOPED_TRACE(path);
-        std::string error;
-        EXPECT_FALSE(platform::MakeDirs(path, &error));
+        platform::Result<> made = platform::MakeDirs(path);
+        const std::string& error = made.error();
+        EXPECT_FALSE(made);
         EXPECT_NE(error.find(dir_ + "/file"), std::string::npos) << error;
         EXPECT_NE(error.find(std::strerror(ENOTDIR)), std::string::npos) << error;
     }
-    std::string error;
-    EXPECT_FALSE(platform::MakeDirs("", &error));
-    EXPECT_FALSE(error.empty());
+    platform::Result<> unnamed = platform::MakeDirs("");
+    EXPECT_FALSE(unnamed);
+    EXPECT_FALSE(unnamed.error().empty());
 }
 
 TEST_F(PathsTest, WriteAndReadKeepEveryByte) {
     const std::string path = dir_ + "/data.bin";
     const std::string first("line\r\nnul\0end\xFF", 14);
-    std::string error;
-    ASSERT_TRUE(platform::WriteFileAtomically(path, first, &error)) << error;
-    ASSERT_TRUE(platform::WriteFileAtomically(path, "short", &error)) << error;
-    std::string back;
-    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
-    EXPECT_EQ(back, "short");  // replaced, not overwritten in place
-    ASSERT_TRUE(platform::WriteFileAtomically(path, first, &error)) << error;
-    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
-    EXPECT_EQ(back, first);
+    auto write = [](const std::string& p, const std::string& data) {
+        platform::Result<> written = platform::WriteFileAtomically(p, data);
+        EXPECT_TRUE(written) << written.error();
+        return bool(written);
+    };
+    auto read = [](const std::string& p) {
+        platform::Result<std::string> text = platform::ReadWholeFile(p);
+        EXPECT_TRUE(text) << text.error();
+        return text.value_or("(not read)");
+    };
+    ASSERT_TRUE(write(path, first));
+    ASSERT_TRUE(write(path, "short"));
+    EXPECT_EQ(read(path), "short");  // replaced, not overwritten in place
+    ASSERT_TRUE(write(path, first));
+    EXPECT_EQ(read(path), first);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     // What is read is kept at its size: pictures hold their text for as long as they live.
     const std::string page(3000, 'x');
-    ASSERT_TRUE(platform::WriteFileAtomically(path, page, &error)) << error;
-    ASSERT_TRUE(platform::ReadWholeFile(path, back, &error)) << error;
-    EXPECT_EQ(back, page);
-    EXPECT_LT(back.capacity(), 2 * page.size());
+    ASSERT_TRUE(write(path, page));
+    platform::Result<std::string> back = platform::ReadWholeFile(path);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, page);
+    EXPECT_LT(back->capacity(), 2 * page.size());
 
     // A name with no folder part is written in the working folder.
     const auto cwd = fs::current_path();
     fs::current_path(dir_);
-    EXPECT_TRUE(platform::WriteFileAtomically("bare.txt", "here", &error)) << error;
+    EXPECT_TRUE(write("bare.txt", "here"));
     fs::current_path(cwd);
     EXPECT_TRUE(fs::exists(dir_ + "/bare.txt"));
 }
@@ -108,8 +116,9 @@ TEST_F(PathsTest, FailedReplaceLeavesNoTemporaryFile) {
     // A folder with content cannot be renamed over; the written temporary must not linger.
     const std::string path = dir_ + "/taken";
     fs::create_directories(path + "/inside");
-    std::string error;
-    EXPECT_FALSE(platform::WriteFileAtomically(path, "data", &error));
+    platform::Result<> written = platform::WriteFileAtomically(path, "data");
+    const std::string& error = written.error();
+    EXPECT_FALSE(written);
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path + ".tmp"));
@@ -124,9 +133,9 @@ TEST_F(PathsTest, ReadWholeFileReportsWhatWentWrong) {
     };
     for (auto& [path, why] : cases) {
         SCOPED_TRACE(path);
-        std::string out = "untouched", error;
-        EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
-        EXPECT_EQ(out, "untouched");
+        platform::Result<std::string> out = platform::ReadWholeFile(path);
+        const std::string& error = out.error();
+        EXPECT_FALSE(out);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(why), std::string::npos) << error;
     }
@@ -226,60 +235,65 @@ TEST_F(PathsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo) {
     };
     for (auto& [path, why] : odd) {
         SCOPED_TRACE(path);
-        std::string out = "untouched", error;
-        EXPECT_FALSE(platform::ReadWholeFile(path, out, &error));
-        EXPECT_EQ(error, why);
-        EXPECT_EQ(out, "untouched");
+        platform::Result<std::string> out = platform::ReadWholeFile(path);
+        EXPECT_FALSE(out);
+        EXPECT_EQ(out.error(), why);
         EXPECT_EQ(platform::NotRegularFile(path), why);
     }
     EXPECT_EQ(platform::NotRegularFile(dir_ + "/missing"), "");
 
     // A FIFO in the file's place is kept, not replaced; one under the temporary name is never
     // opened (that would wait for a reader).
-    std::string error;
-    EXPECT_FALSE(platform::WriteFileAtomically(fifo, "{}", &error));
-    EXPECT_EQ(error, "cannot replace " + fifo + " is a FIFO, not a regular file");
+    platform::Result<> kept = platform::WriteFileAtomically(fifo, "{}");
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(kept.error(), "cannot replace " + fifo + " is a FIFO, not a regular file");
     EXPECT_TRUE(fs::is_fifo(fifo));
     const std::string file = dir_ + "/DressUpSaveData";
     ASSERT_EQ(mkfifo((file + ".tmp").c_str(), 0644), 0);
-    ASSERT_TRUE(platform::WriteFileAtomically(file, "saved", &error)) << error;
-    std::string back;
-    ASSERT_TRUE(platform::ReadWholeFile(file, back, &error)) << error;
-    EXPECT_EQ(back, "saved");
+    platform::Result<> written = platform::WriteFileAtomically(file, "saved");
+    ASSERT_TRUE(written) << written.error();
+    platform::Result<std::string> back = platform::ReadWholeFile(file);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, "saved");
     EXPECT_FALSE(fs::exists(file + ".tmp"));
 }
 
 TEST_F(PathsTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
     const std::string path = dir_ + "/prefs.json";
     WriteRaw(path, "old");
-    std::string error;
+    platform::Result<> written;
     {
         test_support::ScopedFullDisk full(4096);
-        EXPECT_FALSE(platform::WriteFileAtomically(path, std::string(64 * 1024, 'x'), &error));
+        written = platform::WriteFileAtomically(path, std::string(64 * 1024, 'x'));
+        EXPECT_FALSE(written);
     }
+    const std::string& error = written.error();
     EXPECT_NE(error.find("cannot write " + path + ".tmp"), std::string::npos) << error;
-    std::string back;
-    ASSERT_TRUE(platform::ReadWholeFile(path, back));
-    EXPECT_EQ(back, "old");
+    platform::Result<std::string> back = platform::ReadWholeFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, "old");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
 TEST_F(PathsTest, ReadWholeFileRefusesAFileAboveItsLimit) {
     const std::string path = dir_ + "/big";
     WriteRaw(path, std::string(100, 'x'));
-    std::string out, error;
-    EXPECT_FALSE(platform::ReadWholeFile(path, out, &error, 99));
-    EXPECT_EQ(error, path + " is too large (100 bytes, at most 99)");
-    EXPECT_TRUE(platform::ReadWholeFile(path, out, &error, 100));
-    EXPECT_EQ(out.size(), 100u);
+    platform::Result<std::string> over = platform::ReadWholeFile(path, 99);
+    EXPECT_FALSE(over);
+    EXPECT_EQ(over.error(), path + " is too large (100 bytes, at most 99)");
+    platform::Result<std::string> at = platform::ReadWholeFile(path, 100);
+    ASSERT_TRUE(at) << at.error();
+    EXPECT_EQ(at->size(), 100u);
 #ifdef __linux__
     // A file whose size is not known up front (it says 0) is read on to its end, or to the
     // limit.
-    ASSERT_TRUE(platform::ReadWholeFile("/proc/self/status", out, &error));
-    EXPECT_EQ(out.rfind("Name:", 0), 0u);
-    EXPECT_NE(out.find("VmRSS:"), std::string::npos) << "read whole";
-    EXPECT_FALSE(platform::ReadWholeFile("/proc/self/status", out, &error, 10));
-    EXPECT_EQ(error, "/proc/self/status is too large (more than 10 bytes)");
+    platform::Result<std::string> status = platform::ReadWholeFile("/proc/self/status");
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(status->rfind("Name:", 0), 0u);
+    EXPECT_NE(status->find("VmRSS:"), std::string::npos) << "read whole";
+    platform::Result<std::string> cut = platform::ReadWholeFile("/proc/self/status", 10);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "/proc/self/status is too large (more than 10 bytes)");
 #endif
 }
 

@@ -40,9 +40,9 @@ class PrefsTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
     }
     static std::string ReadRaw(const std::string& path) {
-        std::string out;
-        EXPECT_TRUE(platform::ReadWholeFile(path, out)) << path;
-        return out;
+        platform::Result<std::string> out = platform::ReadWholeFile(path);
+        EXPECT_TRUE(out) << path;
+        return out.value_or("");
     }
     // Every name in the folder that a damaged file was moved to.
     std::vector<std::string> AsideFiles() const {
@@ -55,11 +55,10 @@ class PrefsTest : public ::testing::Test {
     }
 
     static std::string Fixture(const std::string& name) {
-        std::string out;
-        EXPECT_TRUE(platform::ReadWholeFile(
-            std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/" + name, out))
-            << name;
-        return out;
+        platform::Result<std::string> out = platform::ReadWholeFile(
+            std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/" + name);
+        EXPECT_TRUE(out) << name;
+        return out.value_or("");
     }
 
     std::string dir_, path_;
@@ -119,10 +118,10 @@ TEST_F(PrefsTest, GettersReturnTheFallbackForTheOtherType) {
 TEST_F(PrefsTest, InMemoryStoreFlushesWithoutTouchingTheDisk) {
     PrefStore store;
     store.SetInt("a", 1);
-    std::string error = "untouched";
-    EXPECT_TRUE(store.Flush(&error));
+    platform::Result<> flushed = store.Flush();
+    EXPECT_TRUE(flushed);
     EXPECT_FALSE(store.Dirty());
-    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(flushed.error(), "");
     EXPECT_EQ(store.GetInt("a"), 1);
 }
 
@@ -221,8 +220,9 @@ TEST_F(PrefsTest, FlushIntoAnUnwritablePlaceFailsAndKeepsTheOldFile) {
         platform::ScopedLogCapture log;
         PrefStore store(c.storePath);
         store.SetInt("new", 2);
-        std::string error;
-        EXPECT_FALSE(store.Flush(&error));
+        platform::Result<> flushed = store.Flush();
+        const std::string& error = flushed.error();
+        EXPECT_FALSE(flushed);
         EXPECT_TRUE(store.Dirty());  // still unsaved, a later flush may succeed
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         ASSERT_EQ(log->Count("[prefs] "), 1);

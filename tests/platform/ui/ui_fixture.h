@@ -112,8 +112,9 @@ class UiFixture : public ::testing::Test {
         RendererConfig rc;
         rc.width = width;
         rc.height = height;
-        std::string error;
-        auto r = Renderer::Create(*engine_, rc, error);
+        auto made = Renderer::Create(*engine_, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         EXPECT_TRUE(r) << error;
         if (!r) return nullptr;
         return static_cast<Renderer*>(engine_->AddModule(std::move(r)));

@@ -399,8 +399,9 @@ TEST_F(AdSimulatorTest, DrawsTheBannerStripAndThePanelOverTheGame) {
     RendererConfig rc;
     rc.width = 360;
     rc.height = 640;
-    std::string error;
-    auto created = Renderer::Create(*engine_, rc, error);
+    auto made = Renderer::Create(*engine_, rc);
+    const std::string error = made.error();
+    auto created = made ? std::move(made).value() : nullptr;
     ASSERT_TRUE(created) << error;
     Renderer* renderer = static_cast<Renderer*>(engine_->AddModule(std::move(created)));
     std::ofstream(dir_ / "scene.json")

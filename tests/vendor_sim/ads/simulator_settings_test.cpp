@@ -14,16 +14,15 @@ namespace {
 
 TEST(AdSimulatorSettings, ReadsEveryValueAndKeepsDefaultsForMissingOnes) {
     SimulatorSettings s;
-    std::string error;
-    ASSERT_TRUE(ParseSimulatorSettings(R"({
+    platform::Result<> read = ParseSimulatorSettings(R"({
         "startup": {"outcome": "silence", "seconds": 31},
         "banner": {"loadFails": true},
         "interstitial": {"loadSeconds": 2.5, "countdownSeconds": 7, "firstAfterSeconds": 60,
                          "minSecondsBetween": 90},
         "rewarded": {"loadSeconds": 0, "loadFails": true, "countdownSeconds": 3, "outcome": "closedEarly"}
     })",
-                                       "test", s, error))
-        << error;
+                                                     "test", s);
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(s.startup, StartupOutcome::Silence);
     EXPECT_EQ(s.startupSeconds, 31);
     EXPECT_TRUE(s.banner.loadFails);
@@ -39,7 +38,7 @@ TEST(AdSimulatorSettings, ReadsEveryValueAndKeepsDefaultsForMissingOnes) {
     EXPECT_EQ(s.rewardOutcome, RewardOutcome::ClosedEarly);
 
     SimulatorSettings empty;
-    ASSERT_TRUE(ParseSimulatorSettings("{}", "test", empty, error));
+    ASSERT_TRUE(ParseSimulatorSettings("{}", "test", empty));
     EXPECT_EQ(empty.startup, StartupOutcome::Success);
     EXPECT_EQ(empty.rewardOutcome, RewardOutcome::Reward);
 }
@@ -79,9 +78,9 @@ TEST(AdSimulatorSettings, NamesWhatIsWrongAndChangesNothing) {
         SCOPED_TRACE(c.text);
         SimulatorSettings s;
         s.startupSeconds = 42;
-        std::string error;
-        EXPECT_FALSE(ParseSimulatorSettings(c.text, "f.json", s, error));
-        EXPECT_THAT(error, ::testing::StartsWith(c.error));
+        platform::Result<> read = ParseSimulatorSettings(c.text, "f.json", s);
+        EXPECT_FALSE(read);
+        EXPECT_THAT(read.error(), ::testing::StartsWith(c.error));
         EXPECT_EQ(s.startupSeconds, 42) << "left as it was";
     }
 }
@@ -89,29 +88,34 @@ TEST(AdSimulatorSettings, NamesWhatIsWrongAndChangesNothing) {
 TEST(AdSimulatorSettings, FilesAndTheProgramsChoiceOfFile) {
     char tmpl[] = "/tmp/ad_settings_XXXXXX";
     std::filesystem::path dir = mkdtemp(tmpl);
-    std::string error;
     SimulatorSettings s;
 
-    EXPECT_FALSE(LoadSimulatorSettings((dir / "none.json").string(), s, error));
-    EXPECT_EQ(error, (dir / "none.json").string() + ": no such ad simulator settings file");
+    platform::Result<> none = LoadSimulatorSettings((dir / "none.json").string(), s);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.error(), (dir / "none.json").string() + ": no such ad simulator settings file");
 
     // No flag and no default file: the defaults.
-    EXPECT_TRUE(ResolveSimulatorSettings(dir.string(), "", s, error)) << error;
+    platform::Result<> defaults = ResolveSimulatorSettings(dir.string(), "", s);
+    EXPECT_TRUE(defaults) << defaults.error();
     EXPECT_EQ(s.startup, StartupOutcome::Success);
     // A flag names a file that must exist.
-    EXPECT_FALSE(ResolveSimulatorSettings(dir.string(), (dir / "gone.json").string(), s, error));
-    EXPECT_THAT(error, HasSubstr("gone.json: no such ad simulator settings file"));
+    platform::Result<> gone =
+        ResolveSimulatorSettings(dir.string(), (dir / "gone.json").string(), s);
+    EXPECT_FALSE(gone);
+    EXPECT_THAT(gone.error(), HasSubstr("gone.json: no such ad simulator settings file"));
 
     std::filesystem::create_directories(dir / "settings");
     std::ofstream(dir / kDefaultSimulatorSettingsPath) << R"({"startup": {"outcome": "failure"}})";
-    EXPECT_TRUE(ResolveSimulatorSettings(dir.string(), "", s, error)) << error;
+    platform::Result<> shipped = ResolveSimulatorSettings(dir.string(), "", s);
+    EXPECT_TRUE(shipped) << shipped.error();
     EXPECT_EQ(s.startup, StartupOutcome::Failure);
     std::ofstream(dir / "other.json") << R"({"startup": {"outcome": "silence"}})";
-    EXPECT_TRUE(ResolveSimulatorSettings(dir.string(), (dir / "other.json").string(), s, error));
+    EXPECT_TRUE(ResolveSimulatorSettings(dir.string(), (dir / "other.json").string(), s));
     EXPECT_EQ(s.startup, StartupOutcome::Silence);
     std::ofstream(dir / kDefaultSimulatorSettingsPath) << "{oops";
-    EXPECT_FALSE(ResolveSimulatorSettings(dir.string(), "", s, error));
-    EXPECT_THAT(error, HasSubstr("ad_simulator.json: not valid JSON"));
+    platform::Result<> broken = ResolveSimulatorSettings(dir.string(), "", s);
+    EXPECT_FALSE(broken);
+    EXPECT_THAT(broken.error(), HasSubstr("ad_simulator.json: not valid JSON"));
     std::filesystem::remove_all(dir);
 }
 
@@ -119,17 +123,16 @@ TEST(AdSimulatorSettings, AFileWithANumberBeyondRangeIsAnErrorNamingIt) {
     const std::string path =
         std::string(DRESSUP_SOURCE_DIR) + "/tests/fixtures/hostile/ads_huge_seconds.json";
     SimulatorSettings s;
-    std::string error;
-    EXPECT_FALSE(LoadSimulatorSettings(path, s, error));
-    EXPECT_EQ(error, path + ": not valid JSON: number overflow parsing '1e999'");
+    platform::Result<> read = LoadSimulatorSettings(path, s);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error(), path + ": not valid JSON: number overflow parsing '1e999'");
 }
 
 TEST(AdSimulatorSettings, TheShippedFileIsValid) {
     SimulatorSettings s;
-    std::string error;
-    EXPECT_TRUE(LoadSimulatorSettings(
-        std::string(DRESSUP_SOURCE_DIR) + "/content/" + kDefaultSimulatorSettingsPath, s, error))
-        << error;
+    platform::Result<> read = LoadSimulatorSettings(
+        std::string(DRESSUP_SOURCE_DIR) + "/content/" + kDefaultSimulatorSettingsPath, s);
+    EXPECT_TRUE(read) << read.error();
 }
 
 }  // namespace

@@ -77,8 +77,9 @@ class ScreenshotKitTest : public ::testing::Test {
         RendererConfig rc;
         rc.width = 64;
         rc.height = 48;
-        std::string error;
-        auto r = Renderer::Create(*engine, rc, error);
+        auto made = Renderer::Create(*engine, rc);
+        const std::string error = made.error();
+        auto r = made ? std::move(made).value() : nullptr;
         ASSERT_TRUE(r) << error;
         engine->AddModule(std::move(r));
         const std::string scene = dir / "scene.json";
@@ -152,27 +153,29 @@ TEST_F(ScreenshotKitTest, PicturesFolderFollowsTheUserDirsFile) {
         ScopedEnv setHome("HOME", home.string() + "/");
         ScopedEnv setConfig("XDG_CONFIG_HOME",
                             c.ownConfigHome ? std::optional(config.string()) : std::nullopt);
-        std::string error;
-        EXPECT_EQ(ResolvePicturesFolder("", error), home.string() + c.want);
+        Result<std::string> folder = ResolvePicturesFolder("");
+        EXPECT_EQ(folder.value_or(""), home.string() + c.want);
         EXPECT_TRUE(fs::is_directory(home.string() + c.want)) << "made when missing";
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(folder.error(), "");
     }
 }
 
 TEST_F(ScreenshotKitTest, PicturesFolderOverrideAndItsFailures) {
-    std::string error;
     const std::string given = (dir / "given/deeper").string();
-    EXPECT_EQ(ResolvePicturesFolder(given + "/", error), given);
+    EXPECT_EQ(ResolvePicturesFolder(given + "/").value_or(""), given);
     EXPECT_TRUE(fs::is_directory(given));
 
     std::ofstream(dir / "plain_file") << "x";
-    EXPECT_EQ(ResolvePicturesFolder((dir / "plain_file/sub").string(), error), "");
-    EXPECT_THAT(error, ::testing::StartsWith("cannot use the pictures folder " +
-                                             (dir / "plain_file/sub").string() + ": "));
+    Result<std::string> blocked = ResolvePicturesFolder((dir / "plain_file/sub").string());
+    EXPECT_FALSE(blocked);
+    EXPECT_THAT(blocked.error(), ::testing::StartsWith("cannot use the pictures folder " +
+                                                       (dir / "plain_file/sub").string() + ": "));
 
     ScopedEnv noHome("HOME", std::nullopt);
-    EXPECT_EQ(ResolvePicturesFolder("", error), "");
-    EXPECT_EQ(error, "no pictures folder: HOME is not set and no pictures folder was given");
+    Result<std::string> homeless = ResolvePicturesFolder("");
+    EXPECT_FALSE(homeless);
+    EXPECT_EQ(homeless.error(),
+              "no pictures folder: HOME is not set and no pictures folder was given");
 
     // The kit reports it once, however often it is asked.
     kit->Configure({"", "Closet"});
