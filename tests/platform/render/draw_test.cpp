@@ -249,7 +249,11 @@ TEST_F(DrawTest, ANewLayerShowsAtOnceFromASmallStandIn) {
                           "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='160'>"
                           "<rect x='20' y='20' width='120' height='120' fill='#ff0000'/></svg>"));
     ImageSource& image = item->GetSprite()->Source();
+    // No worker may finish the sharp raster before this frame draws (a descheduled main thread
+    // would let one): without threads the job runs after the frame, in its end-of-frame slice.
+    WorkerPool::Shared().SetThreads(0);
     Step();
+    WorkerPool::Shared().SetThreads(WorkerPool::DefaultThreads());
     ASSERT_EQ(image.Rasters().size(), 1u);
     EXPECT_LE(image.Rasters().front()->fullWidth, 160 / 4) << "a stand-in, not the sharp raster";
     EXPECT_TRUE(renderer_->ShowsStandIns());
