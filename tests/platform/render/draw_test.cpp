@@ -236,9 +236,6 @@ TEST_F(DrawTest, AZoomedLayerIsCutToTheScreen) {
 // once from a small raster made for it, never left out, and then from its sharp one.
 TEST_F(DrawTest, ANewLayerShowsAtOnceFromASmallStandIn) {
     engine_->SetWaitForSharpRasters(false);
-    // No threads: the sharp raster is made between frames, so it cannot come before the frame
-    // that shows the stand-in, however fast a worker would be.
-    WorkerPool::Shared().SetThreads(0);
     AddCamera("Main Camera", 1);
     AddSprite("Back", WriteFile("art/back.svg",
                                 "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'>"
@@ -266,7 +263,6 @@ TEST_F(DrawTest, ANewLayerShowsAtOnceFromASmallStandIn) {
     EXPECT_EQ(image.Rasters().back()->fullWidth, 160);
     EXPECT_TRUE(SameColor(At(100, 100), kRed));
     EXPECT_TRUE(SameColor(At(15, 15), kGreen));
-    WorkerPool::Shared().SetThreads(WorkerPool::DefaultThreads());
 }
 
 // Without waiting, a new zoom first shows the raster the image has, scaled, and then the sharp
@@ -340,6 +336,14 @@ TEST_F(DrawTest, AShownRasterKeepsItsPixelsOnlyInItsTexture) {
     EXPECT_TRUE(shown->textured);
     EXPECT_EQ(shown->pixels, nullptr);
     EXPECT_EQ(shown->Bytes(), size_t(60 * 60 * 4));
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+    // Asked for to read its pixels (hit shapes, tools), it has them, and keeps them when drawn.
+    auto read = image.RasterFor(1);
+    ASSERT_TRUE(read && read->pixels);
+    EXPECT_TRUE(SameColor(PixelOf(read->pixels, 30, 30), kRed));
+    renderer_->RequestRedraw();
+    Step();
+    EXPECT_NE(read->pixels, nullptr);
     EXPECT_TRUE(SameColor(At(100, 100), kRed));
 
     engine_->SetWaitForSharpRasters(false);
