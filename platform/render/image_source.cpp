@@ -90,6 +90,31 @@ std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::strin
         if (box.w == argb->w && box.h == argb->h) {
             r->pixels = argb;
             argb = nullptr;
+        } else if (!(argb->flags & SDL_PREALLOC)) {
+            // The box is moved to the front of the decoded pixels and the rest given back, so
+            // making a raster never holds its pixels twice. Each row moves down or stays.
+            auto* base = static_cast<uint8_t*>(argb->pixels);
+            const size_t row = static_cast<size_t>(box.w) * 4;
+            for (int y = 0; y < box.h; ++y)
+                std::memmove(base + y * row,
+                             base + static_cast<size_t>(y + box.y) * argb->pitch + box.x * 4, row);
+            const size_t size = row * static_cast<size_t>(box.h);
+            bool simd = (argb->flags & SDL_SIMD_ALIGNED) != 0;
+            void* shrunk = simd ? SDL_SIMDRealloc(base, size) : SDL_realloc(base, size);
+            if (shrunk) base = static_cast<uint8_t*>(shrunk);  // else the block stays as it was
+            SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+                base, box.w, box.h, 32, static_cast<int>(row), SDL_PIXELFORMAT_ARGB8888);
+            if (!part) {
+                argb->pixels = base;  // freed with it
+                SDL_FreeSurface(argb);
+                error = std::string("out of memory for its pixels: ") + SDL_GetError();
+                return nullptr;
+            }
+            // The new header owns the pixels and frees them as they were made.
+            part->flags = (part->flags & ~SDL_PREALLOC) | (simd ? SDL_SIMD_ALIGNED : 0);
+            argb->flags |= SDL_PREALLOC;
+            argb->pixels = nullptr;
+            r->pixels = part;
         } else {
             SDL_Surface* part =
                 SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -321,25 +346,30 @@ std::optional<Vec2> ImageSource::NaturalSize() {
     return natural_;
 }
 
-std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key, bool urgent) {
+std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& asked, bool urgent) {
     for (auto& j : jobs_)
-        if (j->key.Covers(key)) return j;
+        if (j->key.Covers(asked)) {
+            j->wanted = gDrawPass;
+            return j;
+        }
     auto job = std::make_shared<Job>();
-    job->key = key;
+    job->key = asked;
+    job->wanted = gDrawPass;
     job->text = svgText_;
-    job->scale = ScaleOf(key);
+    job->scale = ScaleOf(asked);
     job->fullWidth = FullSide(natural_.x, job->scale);
     job->fullHeight = FullSide(natural_.y, job->scale);
     job->whole =
-        key.x0 == 0 && key.y0 == 0 && key.x1 >= job->fullWidth && key.y1 >= job->fullHeight;
+        asked.x0 == 0 && asked.y0 == 0 && asked.x1 >= job->fullWidth && asked.y1 >= job->fullHeight;
     // Never a whole raster past what memory holds: such a key is made of its top-left part.
     if (job->whole && double(job->fullWidth) * job->fullHeight > 4 * kMaxDecodeArea) {
-        RasterKey part = key;
+        RasterKey part = asked;
         part.x1 = part.y1 = static_cast<int>(std::sqrt(kMaxDecodeArea));
         part.approx = true;
         job->key = part;
         job->whole = false;
     }
+    const RasterKey& key = job->key;
     if (!job->whole) {
         // Whole user units from the lattice; the viewBox is in the root's user units.
         double unitsPerPx = natural_.x / key.width;
@@ -356,14 +386,19 @@ std::shared_ptr<ImageSource::Job> ImageSource::StartJob(const RasterKey& key, bo
                      static_cast<float>(std::lround((key.x1 - key.decodeX) * unitsPerPx)),
                      static_cast<float>(std::lround((key.y1 - key.decodeY) * unitsPerPx))};
     }
+    // What the decoder fills; the trimmed raster is cut out of it in place.
+    job->bytes = job->whole ? size_t(key.width) * size_t(key.height) * 4
+                            : size_t(key.x1 - key.decodeX) * size_t(key.y1 - key.decodeY) * 4;
     jobs_.push_back(job);
     std::weak_ptr<Job> weak = job;
+    static const bool allowed = (WorkerPool::Shared().SetAllowance(MakingAllowance()), true);
+    (void)allowed;
     job->task = WorkerPool::Shared().Post(
         [weak] {
             // A job nobody waits for any more is skipped.
             if (auto j = weak.lock()) j->Run();
         },
-        urgent);
+        urgent, job->bytes);
     return job;
 }
 

@@ -54,7 +54,9 @@ struct Raster {
     Raster& operator=(const Raster&) = delete;
     ~Raster();
 
-    SDL_Surface* pixels = nullptr;      // the trimmed part, ARGB8888; null when fully transparent
+    // The trimmed part, ARGB8888; null when fully transparent, and for an image's raster once
+    // its texture holds the pixels (see TextureCache::Get).
+    mutable SDL_Surface* pixels = nullptr;
     float scale = 1;                    // raster pixels per source pixel
     int fullWidth = 0, fullHeight = 0;  // the whole raster at this scale
     int trimX = 0, trimY = 0;           // top-left of the trimmed part in it (y down)
@@ -63,11 +65,20 @@ struct Raster {
     // nothing was decoded (an image known to be empty).
     int decodedWidth = 0, decodedHeight = 0;
     RasterKey key;                  // what it was made for
-    mutable bool textured = false;  // a texture was made of it (its pixels held twice)
+    mutable bool textured = false;  // a texture was made of it
     bool opaque = false;  // every pixel of the trimmed part fully opaque: copied, not blended
+    // An image's raster lets its texture hold the only copy of its pixels; one whose pixels
+    // went that way and whose texture is gone (its renderer closed) is lost: made again.
+    mutable bool pixelsInTexture = false;
+    mutable bool lost = false;
 
-    bool Empty() const { return pixels == nullptr; }
-    size_t Bytes() const { return size_t(width) * size_t(height) * 4; }
+    // Nothing to draw: fully transparent.
+    bool Empty() const { return width <= 0 || height <= 0; }
+    // What it holds now: its pixels, its texture's, or both.
+    size_t Bytes() const {
+        size_t one = size_t(width) * size_t(height) * 4;
+        return (pixels ? one : 0) + (textured ? one : 0);
+    }
 };
 
 // The best raster an image has for a key now.
@@ -126,8 +137,11 @@ class ImageSource {
     // For a picture with no raster at all: a small whole raster, made now, to stand in while
     // the sharp one for `key` is made on a worker (a frame never draws nothing).
     void MakeStandIn(const RasterKey& key);
-    // The sharp whole raster for `scale`, made now (tests, hit shapes, tools). None when the
-    // file cannot be decoded: that logs one error naming the file, once.
+    // The same for several pictures at once, made side by side.
+    static void MakeStandIns(const std::vector<std::pair<ImageSource*, RasterKey>>& wants);
+    // The sharp whole raster for `scale`, made now (tests, hit shapes, tools), with its pixels,
+    // which stay with it. None when the file cannot be decoded: that logs one error naming the
+    // file, once.
     std::shared_ptr<const Raster> RasterFor(float scale);
     // The rasters kept now, oldest first.
     std::vector<std::shared_ptr<const Raster>> Rasters() const;
@@ -164,7 +178,8 @@ class ImageSource {
     void Fail(const std::string& reason);
     void Collect();
     std::shared_ptr<Job> StartJob(const RasterKey& key, bool urgent);
-    void Keep(std::shared_ptr<const Raster> r);
+    std::shared_ptr<Job> StartStandIn(const RasterKey& key);
+    void Keep(std::shared_ptr<Raster> r);
     bool Exact() const;
     static void EnforceBudget();
 

@@ -13,9 +13,12 @@ namespace platform {
 
 using namespace raster_internal;
 
-void ImageSource::Keep(std::shared_ptr<const Raster> r) {
+void ImageSource::Keep(std::shared_ptr<Raster> r) {
     // A raster for a region that another one now covers is of no more use.
     std::erase_if(rasters_, [&](const Slot& s) { return r->key.Covers(s.raster->key); });
+    // A picture's raster can be made again from its text, so its texture may hold its only
+    // pixels; a bitmap's cannot.
+    r->pixelsInTexture = vector_;
     rasters_.push_back({std::move(r), gDrawPass});
 }
 
@@ -53,6 +56,7 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
     RasterPick pick;
     if (!Prepare()) return pick;
     Collect();
+    std::erase_if(rasters_, [](const Slot& s) { return s.raster->lost; });
     auto find = [&]() -> Slot* {
         for (auto& slot : rasters_)
             if (slot.raster->key.Covers(key)) return &slot;
@@ -108,18 +112,30 @@ RasterPick ImageSource::Pick(const RasterKey& key, Need need) {
     return pick;
 }
 
-void ImageSource::MakeStandIn(const RasterKey& key) {
-    if (!Prepare() || !vector_ || !rasters_.empty()) return;
+std::shared_ptr<ImageSource::Job> ImageSource::StartStandIn(const RasterKey& key) {
+    if (!Prepare() || !vector_ || !rasters_.empty()) return nullptr;
     // A quarter of the scale at most, and a few hundred pixels a side: it costs a fraction of
     // the sharp raster and shows for a frame or two.
     constexpr float kStandInSide = 256;
     float longest = std::max(natural_.x, natural_.y);
     float scale = std::min(ScaleOf(key) / 4, kStandInSide / longest);
     RasterKey small = KeyFor(scale);
-    if (failed_ || small.Covers(key)) return;
-    auto job = StartJob(small, true);
-    WorkerPool::Shared().Wait(job->task);
-    Collect();
+    if (failed_ || small.Covers(key)) return nullptr;
+    return StartJob(small, true);
+}
+
+void ImageSource::MakeStandIn(const RasterKey& key) {
+    MakeStandIns({{this, key}});
+}
+
+void ImageSource::MakeStandIns(const std::vector<std::pair<ImageSource*, RasterKey>>& wants) {
+    // All started before any is waited for: the workers make them while this thread does its
+    // own share.
+    std::vector<std::pair<ImageSource*, std::shared_ptr<Job>>> started;
+    for (auto& [image, key] : wants)
+        if (auto job = image->StartStandIn(key)) started.push_back({image, std::move(job)});
+    for (auto& [image, job] : started) WorkerPool::Shared().Wait(job->task);
+    for (auto& [image, job] : started) image->Collect();
 }
 
 std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
@@ -128,7 +144,15 @@ std::shared_ptr<const Raster> ImageSource::RasterFor(float scale) {
         scale = std::min(scale, kMaxRasterSide / std::max(natural_.x, natural_.y));
     RasterKey key = KeyFor(scale);
     if (failed_) return nullptr;
-    return Pick(key, Need::Now).raster;
+    auto raster = Pick(key, Need::Now).raster;
+    if (raster && !raster->Empty() && !raster->pixels) {
+        // Its pixels went into its texture, and the caller reads them: made again.
+        raster->lost = true;
+        raster = Pick(key, Need::Now).raster;
+    }
+    // Whoever holds it may read its pixels later: a texture made of it leaves them.
+    if (raster) raster->pixelsInTexture = false;
+    return raster;
 }
 
 std::vector<std::shared_ptr<const Raster>> ImageSource::Rasters() const {
@@ -142,11 +166,18 @@ void ImageSource::BeginDrawPass() {
 }
 
 void ImageSource::EndDrawPass() {
+    // A raster not started that this frame did not ask for is for a view already left (a
+    // size passed during a zoom): it is not made.
+    for (ImageSource* image : LiveSources())
+        std::erase_if(image->jobs_, [](const std::shared_ptr<Job>& j) {
+            return j->wanted < gDrawPass && WorkerPool::Shared().Cancel(j->task);
+        });
     EnforceBudget();
 }
 
 void ImageSource::SetBudget(size_t bytes) {
     gBudget = bytes;
+    WorkerPool::Shared().SetAllowance(MakingAllowance());
     EnforceBudget();
 }
 
@@ -167,14 +198,15 @@ bool ImageSource::AnyBusy() {
 size_t ImageSource::KeptBytes() {
     size_t total = 0;
     for (ImageSource* image : LiveSources())
-        for (auto& slot : image->rasters_)
-            total += slot.raster->Bytes() * (slot.raster->textured ? 2 : 1);
+        for (auto& slot : image->rasters_) total += slot.raster->Bytes();
     return total;
 }
 
 void ImageSource::EnforceBudget() {
+    // Kept rasters leave room for those being made.
+    size_t target = gBudget - MakingAllowance();
     size_t total = KeptBytes();
-    if (total <= gBudget) return;
+    if (total <= target) return;
     struct Candidate {
         ImageSource* image;
         const Raster* raster;
@@ -190,8 +222,8 @@ void ImageSource::EnforceBudget() {
     std::sort(candidates.begin(), candidates.end(),
               [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
     for (const Candidate& c : candidates) {
-        if (total <= gBudget) break;
-        total -= c.raster->Bytes() * (c.raster->textured ? 2 : 1);
+        if (total <= target) break;
+        total -= c.raster->Bytes();
         std::erase_if(c.image->rasters_, [&](const Slot& s) { return s.raster.get() == c.raster; });
     }
     TextureCache::SweepAll();

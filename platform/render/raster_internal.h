@@ -25,6 +25,9 @@ inline constexpr float kMaxRasterSide = 4096;
 // pixel positions well inside int and float precision at an extreme zoom.
 inline constexpr float kMaxCanvasSide = 1 << 20;
 inline constexpr size_t kDefaultBudget = size_t(64) << 20;
+// The share of the budget that rasters being made may hold (what they decode, then keep);
+// kept rasters and their textures get the rest. One job larger than that share runs alone.
+inline constexpr double kMakingShare = 0.25;
 // The most pixels decoded for one cut (the region and what lies above and left of it).
 inline constexpr double kMaxDecodeArea = 6.0 * 1024 * 1024;
 // Nominal pixels spare around the opaque box, for antialiased edges too faint to show there.
@@ -32,6 +35,9 @@ inline constexpr float kBoxMargin = 2;
 
 inline uint64_t gDrawPass = 1;
 inline size_t gBudget = kDefaultBudget;
+inline size_t MakingAllowance() {
+    return static_cast<size_t>(static_cast<double>(gBudget) * kMakingShare);
+}
 inline std::atomic<uint64_t> gFinishedJobs{0};
 
 // Every image alive, for the budget and the busy check.
@@ -53,6 +59,8 @@ struct ImageSource::Job {
     Rect view;                                // user units, for a cut
     float scale = 1;
     int fullWidth = 0, fullHeight = 0;
+    size_t bytes = 0;     // what it holds while it runs: the pixels it decodes
+    uint64_t wanted = 0;  // the draw pass that last asked for it
     std::atomic<bool> done{false};
     WorkerPool::TaskPtr task;
     std::shared_ptr<Raster> result;

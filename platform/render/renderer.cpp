@@ -516,10 +516,15 @@ void Renderer::PlanSprite(const SpriteRenderer& r, const Affine2& view, const Ta
 
 void Renderer::DrawPlanned(const Planned& p, const Target& target) {
     RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+    SDL_Texture* texture = pick.raster ? textures_->Get(pick.raster) : nullptr;
+    // Its pixels lived only in a closed renderer's texture: made again now, never nothing.
+    if (!texture && pick.raster && pick.raster->lost) {
+        pick = p.image->Pick(p.key, ImageSource::Need::Now);
+        texture = pick.raster ? textures_->Get(pick.raster) : nullptr;
+    }
     const auto& raster = pick.raster;
     if (!raster || raster->Empty()) return;
     if (!pick.sharp) standIns_ = true;  // a bitmap's one raster is as sharp as it gets
-    SDL_Texture* texture = textures_->Get(raster);
     if (!texture) return;
     Uint8 cr = ToByte(p.tint.r), cg = ToByte(p.tint.g), cb = ToByte(p.tint.b),
           ca = ToByte(p.tint.a);
@@ -607,14 +612,18 @@ void Renderer::MakeRasters(bool wait) {
         else if (wait || missing || steady)
             p.image->Pick(p.key, Need::Prepare);
     }
+    // A new layer (an item just put on) gets a small raster at once, its sharp one from the
+    // pool a frame or two later; the new layers' small rasters are made side by side.
+    std::vector<std::pair<ImageSource*, RasterKey>> standIns;
+    for (Planned& p : plan_)
+        if (!p.waitHere && p.draw && p.image->Rasters().empty() && !p.image->Failed())
+            standIns.push_back({p.image, p.key});
+    if (!standIns.empty()) ImageSource::MakeStandIns(standIns);
     for (Planned& p : plan_) {
-        if (p.waitHere) p.image->Pick(p.key, Need::Now);
-        // A new layer (an item just put on) gets a small raster at once, its sharp one from
-        // the pool a frame or two later.
-        else if (p.draw && p.image->Rasters().empty() && !p.image->Failed()) {
-            p.image->MakeStandIn(p.key);
-            if (p.image->Rasters().empty()) p.image->Pick(p.key, Need::Now);
-        }
+        if (p.waitHere)
+            p.image->Pick(p.key, Need::Now);
+        else if (p.draw && p.image->Rasters().empty() && !p.image->Failed())
+            p.image->Pick(p.key, Need::Now);  // too small for a smaller stand-in
     }
 }
 

@@ -113,9 +113,15 @@ SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) c
     Vec2 natural = PixelSize();
     if (!renderer || width <= 0 || height <= 0 || natural.x <= 0 || natural.y <= 0) return {};
     // Made for the box itself, so that the next redraw finds it again for the same box.
-    auto raster = image_->Pick(image_->KeyForBox(width, height), ImageSource::Need::Now).raster;
+    RasterKey key = image_->KeyForBox(width, height);
+    auto raster = image_->Pick(key, ImageSource::Need::Now).raster;
     if (!raster || raster->Empty()) return {};
     SDL_Texture* texture = TextureCache::For(renderer).Get(raster);
+    // Its pixels lived only in a closed renderer's texture: made again.
+    if (!texture && raster->lost) {
+        raster = image_->Pick(key, ImageSource::Need::Now).raster;
+        texture = raster ? TextureCache::For(renderer).Get(raster) : nullptr;
+    }
     if (!texture) return {};
     float fx = width / natural.x, fy = height / natural.y;
     float rs = raster->scale;

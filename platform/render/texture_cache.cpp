@@ -28,8 +28,14 @@ void TextureCache::Release(SDL_Renderer* renderer) {
 }
 
 TextureCache::~TextureCache() {
-    for (auto& [key, e] : entries_)
+    for (auto& [key, e] : entries_) {
+        // A raster whose only pixels were this texture's must be made again.
+        if (auto raster = e.raster.lock(); raster && !raster->pixels) {
+            raster->lost = true;
+            raster->textured = false;
+        }
         if (e.texture) SDL_DestroyTexture(e.texture);
+    }
 }
 
 SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
@@ -45,6 +51,11 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
         Sweep();
         sweepAt_ = std::max<size_t>(64, entries_.size() * 2);
     }
+    if (!raster->pixels) {
+        // Its pixels are in another renderer's texture: the caller has it made again.
+        raster->lost = true;
+        return nullptr;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, raster->pixels);
     if (!t) {
         Log::Error(std::string("[render] cannot make a texture: ") + SDL_GetError());
@@ -54,6 +65,13 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     raster->textured = true;
     entries_[raster.get()] = {raster, t};
+    // The texture is all that draws it from now on: holding the pixels too would keep every
+    // shown raster twice. Only while one renderer draws, which can use no other's textures.
+    auto& caches = Caches();
+    if (raster->pixelsInTexture && caches.size() == 1 && caches.begin()->second.get() == this) {
+        SDL_FreeSurface(raster->pixels);
+        raster->pixels = nullptr;
+    }
     return t;
 }
 

@@ -32,29 +32,52 @@ struct WorkerPool::State {
     bool stopping = false;
 #endif
     std::atomic<long> ranOnThreads{0};  // jobs a worker thread ran (a page reads it)
+    size_t allowance = SIZE_MAX;        // bytes the running jobs may hold together
+    size_t running = 0;                 // bytes they hold now
 
-    // The next job not taken yet, or none. Called with the lock held.
-    TaskPtr Next() {
+    bool Fits(const Task& t) const {
+        return running == 0 || t.bytes <= allowance - std::min(allowance, running);
+    }
+    // The next job not taken yet that fits the allowance (any, with `all`), or none; jobs a
+    // waiting frame took are dropped from the queues. Called with the lock held.
+    TaskPtr Next(bool all = false) {
         for (auto* queue : {&urgent, &later})
-            while (!queue->empty()) {
-                TaskPtr t = std::move(queue->front());
-                queue->pop_front();
-                if (!t->taken.exchange(true)) return t;
+            for (auto it = queue->begin(); it != queue->end();) {
+                if ((*it)->taken.load()) {
+                    it = queue->erase(it);
+                    continue;
+                }
+                if (!all && !Fits(**it)) {
+                    ++it;
+                    continue;
+                }
+                TaskPtr t = std::move(*it);
+                queue->erase(it);
+                t->taken.store(true);
+                running += t->bytes;
+                return t;
             }
         return nullptr;
     }
-    bool Empty() const {
-        return urgent.empty() && later.empty();
+    // Whether a thread would find a job to start. Called with the lock held.
+    bool Startable() const {
+        for (auto* queue : {&urgent, &later})
+            for (const TaskPtr& t : *queue)
+                if (!t->taken.load() && Fits(*t)) return true;
+        return false;
     }
     void Run(const TaskPtr& t) {
         t->run();
         t->run = nullptr;
         {
             std::lock_guard lock(mutex);
+            running -= t->bytes;
             t->finished.store(true);
         }
 #ifndef DRESSUP_NO_THREADS
         changed.notify_all();
+        // What it held may let a job that did not fit start now.
+        if (t->bytes) wake.notify_all();
 #endif
     }
 };
@@ -97,9 +120,10 @@ WorkerPool::~WorkerPool() {
     SetThreads(0);
 }
 
-WorkerPool::TaskPtr WorkerPool::Post(std::function<void()> job, bool urgent) {
+WorkerPool::TaskPtr WorkerPool::Post(std::function<void()> job, bool urgent, size_t bytes) {
     auto task = std::make_shared<Task>();
     task->run = std::move(job);
+    task->bytes = bytes;
     {
         std::lock_guard lock(state_->mutex);
         (urgent ? state_->urgent : state_->later).push_back(task);
@@ -112,7 +136,14 @@ WorkerPool::TaskPtr WorkerPool::Post(std::function<void()> job, bool urgent) {
 
 void WorkerPool::Wait(const TaskPtr& task) {
     if (!task || task->finished.load()) return;
-    if (!task->taken.exchange(true)) {
+    bool mine;
+    {
+        // Taken under the lock, so that its bytes count while it runs here.
+        std::lock_guard lock(state_->mutex);
+        mine = !task->taken.exchange(true);
+        if (mine) state_->running += task->bytes;
+    }
+    if (mine) {
         state_->Run(task);
         return;
     }
@@ -122,14 +153,29 @@ void WorkerPool::Wait(const TaskPtr& task) {
 #endif
 }
 
+bool WorkerPool::Cancel(const TaskPtr& task) {
+    if (!task) return false;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (task->taken.exchange(true)) return false;
+        task->run = nullptr;
+        task->finished.store(true);  // the queues drop it as taken
+    }
+#ifndef DRESSUP_NO_THREADS
+    state_->changed.notify_all();
+#endif
+    return true;
+}
+
 int WorkerPool::RunFor(double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int ran = 0;
     while (std::chrono::steady_clock::now() < end) {
         TaskPtr t;
         {
+            // One job at a time on this thread: the allowance has nothing to hold back.
             std::lock_guard lock(state_->mutex);
-            t = state_->Next();
+            t = state_->Next(/*all=*/true);
         }
         if (!t) break;
         state_->Run(t);
@@ -149,6 +195,21 @@ int WorkerPool::Threads() const {
 
 long WorkerPool::RanOnThreads() const {
     return state_->ranOnThreads.load(std::memory_order_relaxed);
+}
+
+void WorkerPool::SetAllowance(size_t bytes) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->allowance = bytes;
+    }
+#ifndef DRESSUP_NO_THREADS
+    state_->wake.notify_all();
+#endif
+}
+
+size_t WorkerPool::RunningBytes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->running;
 }
 
 size_t WorkerPool::Queued() const {
@@ -176,7 +237,7 @@ void WorkerPool::SetThreads(int threads) {
                 TaskPtr t;
                 {
                     std::unique_lock lock(s->mutex);
-                    s->wake.wait(lock, [&] { return s->stopping || !s->Empty(); });
+                    s->wake.wait(lock, [&] { return s->stopping || s->Startable(); });
                     if (s->stopping) return;
                     t = s->Next();
                 }

@@ -207,26 +207,16 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     }
     std::string data;
     // One read of the whole file when its size is known (a scene may be megabytes); a file that
-    // grows meanwhile is read on to the limit.
+    // grows meanwhile is read on to the limit. Whether more follows is asked into a small
+    // buffer, so a file read whole is never grown (and zeroed) to twice its size to find out.
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
+    char probe[4096];
     for (;;) {
-        if (done == data.size()) {
-            if (data.size() >= maxBytes) {
-                // At the limit: one byte more means the file is past it, not that it ends here.
-                char extra;
-                ssize_t more;
-                while ((more = ::read(fd, &extra, 1)) < 0 && errno == EINTR) {
-                }
-                ::close(fd);
-                if (more > 0)
-                    return Fail(path + " is too large (more than " + std::to_string(maxBytes) +
-                                " bytes)");
-                return data;
-            }
-            data.resize(std::min(maxBytes, std::max<size_t>(data.size() * 2, 64 * 1024)));
-        }
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        bool full = done == data.size();
+        char* into = full ? probe : data.data() + done;
+        size_t room = full ? sizeof probe : data.size() - done;
+        ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;
@@ -234,12 +224,20 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
             return OsFail("cannot read", path, err);
         }
         if (n == 0) break;
+        if (full) {
+            if (data.size() + static_cast<size_t>(n) > maxBytes) {
+                ::close(fd);
+                return Fail(path + " is too large (more than " + std::to_string(maxBytes) +
+                            " bytes)");
+            }
+            data.append(probe, static_cast<size_t>(n));
+        }
         done += static_cast<size_t>(n);
     }
     ::close(fd);
     data.resize(done);
-    // The check for more bytes grew it to 64 KB at least; pictures keep their text for life.
-    data.shrink_to_fit();
+    // A file that grew while read may hold spare capacity; pictures keep their text for life.
+    if (data.capacity() > data.size() + data.size() / 8) data.shrink_to_fit();
     return data;
 }
 

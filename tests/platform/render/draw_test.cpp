@@ -323,6 +323,57 @@ TEST_F(DrawTest, SharpRasterReplacesTheStandInAtTheSamePlace) {
     for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(a[i] - b[i]), 1) << "side " << i;
 }
 
+// A shown raster's pixels live only in its texture: the budget counts them once, a later
+// zoom's stand-in is drawn from that texture, and when the renderer is made again (a new
+// screen size) the raster is made again rather than drawn as nothing.
+TEST_F(DrawTest, AShownRasterKeepsItsPixelsOnlyInItsTexture) {
+    Camera* camera = AddCamera("Main Camera", 1);
+    SpriteRenderer* r = AddSprite("S", WriteSquareSvg("art/sq.svg", 60, "red"));
+    ImageSource& image = r->GetSprite()->Source();
+    Step();
+    ASSERT_EQ(image.Rasters().size(), 1u);
+    auto shown = image.Rasters().back();
+    EXPECT_TRUE(shown->textured);
+    EXPECT_EQ(shown->pixels, nullptr);
+    EXPECT_EQ(shown->Bytes(), size_t(60 * 60 * 4));
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+    // Asked for to read its pixels (hit shapes, tools), it has them, and keeps them when drawn.
+    auto read = image.RasterFor(1);
+    ASSERT_TRUE(read && read->pixels);
+    EXPECT_TRUE(SameColor(PixelOf(read->pixels, 30, 30), kRed));
+    renderer_->RequestRedraw();
+    Step();
+    EXPECT_NE(read->pixels, nullptr);
+    EXPECT_TRUE(SameColor(At(100, 100), kRed));
+
+    engine_->SetWaitForSharpRasters(false);
+    camera->SetOrthographicSize(0.5f);  // 120 px wide: the 60 px raster stands in
+    Step();
+    ASSERT_TRUE(renderer_->ShowsStandIns());
+    EXPECT_TRUE(SameColor(At(45, 100), kRed)) << "the stand-in is drawn from the texture";
+    EXPECT_TRUE(SameColor(At(154, 100), kRed));
+    EXPECT_TRUE(SameColor(At(35, 100), kBlue));
+    for (int i = 0; i < 2000 && renderer_->ShowsStandIns(); ++i) {
+        SDL_Delay(1);
+        Step();
+    }
+    ASSERT_FALSE(renderer_->ShowsStandIns()) << "the sharp raster never came";
+
+    for (bool wait : {true, false}) {
+        engine_->SetWaitForSharpRasters(wait);
+        engine_->Screen().width = wait ? 240 : 200;  // the headless renderer is made again
+        Step();
+        int centre = engine_->Screen().width / 2;
+        EXPECT_TRUE(SameColor(At(centre, 100), kRed)) << "waiting " << wait;
+        for (int i = 0; i < 2000 && renderer_->ShowsStandIns(); ++i) {
+            SDL_Delay(1);
+            Step();
+        }
+        EXPECT_TRUE(SameColor(At(centre - 59, 100), kRed)) << "waiting " << wait;
+        EXPECT_TRUE(SameColor(At(centre - 61, 100), kBlue)) << "waiting " << wait;
+    }
+}
+
 // All rasters together stay within the byte budget; what goes is what was drawn longest ago,
 // never a raster the frame shows.
 TEST_F(DrawTest, RastersStayWithinTheBudget) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
+#include "platform/render/worker_pool.h"
 #include "platform/storage/paths.h"
 #include "render_fixture.h"
 
@@ -347,6 +348,45 @@ TEST_F(ImageSourceTest, ExtremeZoomCutsToWhatShows) {
     // Asked again for the same view, it is found rather than made again.
     EXPECT_EQ(image->Pick(key, ImageSource::Need::Look).raster, raster);
     EXPECT_TRUE(image->Pick(key, ImageSource::Need::Look).sharp);
+}
+
+// A whole raster larger than memory should hold, asked for uncut, is made of its top-left
+// part at the asked scale, not the whole picture squeezed into that part.
+TEST_F(ImageSourceTest, AnOversizedWholeRasterIsItsTopLeftPartAtItsScale) {
+    std::string svg = Svg("width='100' height='100'",
+                          "<rect width='20' height='100' fill='red'/>"
+                          "<rect x='20' width='80' height='100' fill='#00ff00'/>");
+    auto image = ImageSource::Get(WriteFile("art/huge.svg", svg), "art/huge.svg");
+    RasterKey key = image->KeyFor(55.f);
+    ASSERT_GT(double(key.width) * key.height, 24.0 * 1024 * 1024);
+    float s = image->ScaleOf(key);
+    auto raster = image->Pick(key, ImageSource::Need::Now).raster;
+    ASSERT_TRUE(raster);
+    ASSERT_GT(raster->width, static_cast<int>(20 * s) + 100);
+    EXPECT_TRUE(SameColor(PixelOf(raster->pixels, static_cast<int>(20 * s) - 100, 10), kRed));
+    EXPECT_TRUE(SameColor(PixelOf(raster->pixels, static_cast<int>(20 * s) + 100, 10), kGreen));
+}
+
+// A raster started for a frame and not started yet is dropped once a frame no longer asks for
+// it (a size a zoom passed through); one asked again is made.
+TEST_F(ImageSourceTest, AJobNoFrameAsksForAnyMoreIsNotRun) {
+    WorkerPool& pool = WorkerPool::Shared();
+    pool.SetThreads(0);  // jobs stay queued until run here
+    auto image = ImageSource::Get(WriteSquareSvg("art/q.svg", 40, "red"), "art/q.svg");
+    RasterKey passed = image->KeyFor(2.f), kept = image->KeyFor(3.f);
+    ImageSource::BeginDrawPass();
+    image->Pick(passed, ImageSource::Need::Prepare);
+    image->Pick(kept, ImageSource::Need::Ahead);
+    ImageSource::EndDrawPass();
+    EXPECT_TRUE(image->Busy()) << "asked for in the frame just drawn";
+    ImageSource::BeginDrawPass();
+    image->Pick(kept, ImageSource::Need::Ahead);
+    ImageSource::EndDrawPass();
+    EXPECT_EQ(pool.RunFor(1), 1) << "only the one still asked for";
+    EXPECT_TRUE(image->Pick(kept, ImageSource::Need::Look).sharp);
+    EXPECT_FALSE(image->Pick(passed, ImageSource::Need::Look).sharp);
+    EXPECT_FALSE(image->Busy());
+    pool.SetThreads(WorkerPool::DefaultThreads());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -50,6 +53,71 @@ TEST(WorkerPoolTest, ThreadsRunEveryJobOnceAndWaitingSeesItDone) {
     for (auto& t : tasks) EXPECT_TRUE(t->finished.load());
     pool.SetThreads(0);  // stopping with nothing queued leaves nothing behind
     EXPECT_EQ(pool.Threads(), 0);
+}
+
+// Jobs that say what they hold run side by side only while they fit the allowance together;
+// a small one goes past a large one waiting for room, and one larger than the whole allowance
+// still runs, alone.
+TEST(WorkerPoolTest, RunningJobsStayWithinTheAllowance) {
+    WorkerPool pool(4);
+    pool.SetAllowance(100);
+    std::mutex m;
+    size_t held = 0, most = 0;
+    std::atomic<int> ran{0};
+    auto job = [&](size_t bytes) {
+        return [&, bytes] {
+            {
+                std::lock_guard lock(m);
+                held += bytes;
+                most = std::max(most, held);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            {
+                std::lock_guard lock(m);
+                held -= bytes;
+            }
+            ran.fetch_add(1);
+        };
+    };
+    std::vector<WorkerPool::TaskPtr> tasks;
+    for (int i = 0; i < 12; ++i) tasks.push_back(pool.Post(job(60), true, 60));
+    tasks.push_back(pool.Post(job(250), true, 250));
+    for (int i = 0; i < 12; ++i) tasks.push_back(pool.Post(job(10), true, 10));
+    // Waited for without Wait, which would run a job here past the allowance.
+    auto finish = [&] {
+        for (int i = 0; i < 5000 && ran.load() < static_cast<int>(tasks.size()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    finish();
+    EXPECT_EQ(ran.load(), 25);
+    EXPECT_LE(most, 250u) << "the large job ran beside others";
+    EXPECT_EQ(pool.RunningBytes(), 0u);
+    // Without the large one, what ran together fits the allowance.
+    most = 0;
+    ran = 0;
+    tasks.clear();
+    for (int i = 0; i < 12; ++i) tasks.push_back(pool.Post(job(60), i % 2, 60));
+    for (int i = 0; i < 12; ++i) tasks.push_back(pool.Post(job(30), true, 30));
+    finish();
+    EXPECT_EQ(ran.load(), 24);
+    EXPECT_LE(most, 100u);
+    EXPECT_GT(most, 60u) << "small jobs ran beside a large one";
+}
+
+// A job cancelled before anyone took it never runs and reads as finished; one that ran cannot
+// be cancelled.
+TEST(WorkerPoolTest, CancelledJobsDoNotRun) {
+    WorkerPool pool(0);
+    int ran = 0;
+    auto dropped = pool.Post([&] { ran += 1; });
+    auto kept = pool.Post([&] { ran += 10; });
+    EXPECT_TRUE(pool.Cancel(dropped));
+    EXPECT_TRUE(dropped->finished.load());
+    pool.Wait(dropped);  // returns at once
+    EXPECT_EQ(pool.RunFor(1), 1);
+    EXPECT_EQ(ran, 10);
+    EXPECT_FALSE(pool.Cancel(kept));
+    EXPECT_EQ(pool.Queued(), 0u);
 }
 
 }  // namespace

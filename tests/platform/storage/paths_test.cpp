@@ -284,6 +284,17 @@ TEST_F(PathsTest, ReadWholeFileRefusesAFileAboveItsLimit) {
     platform::Result<std::string> at = platform::ReadWholeFile(path, 100);
     ASSERT_TRUE(at) << at.error();
     EXPECT_EQ(at->size(), 100u);
+#ifdef __linux__
+    // A file whose size is not known up front (it says 0) is read on to its end, or to the
+    // limit.
+    platform::Result<std::string> status = platform::ReadWholeFile("/proc/self/status");
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(status->rfind("Name:", 0), 0u);
+    EXPECT_NE(status->find("VmRSS:"), std::string::npos) << "read whole";
+    platform::Result<std::string> cut = platform::ReadWholeFile("/proc/self/status", 10);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(cut.error(), "/proc/self/status is too large (more than 10 bytes)");
+#endif
 }
 
 }  // namespace
