@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, launch, phonePage, openGame, settle, tap, shot, near, hex, errorLines, waitForLine,
-  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item, sleep,
+  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item, sleep, GAME_W,
 } from './lib.mjs';
 
 const SAVE = '/data/DressUpSaveData';
@@ -81,11 +81,17 @@ test('a phone plays: first frame, equip, take off, unlock through the rewarded a
     assert.ok(names(files[SAVE], 'PrincessGown'), 'the reload lost the gown');
     assert.ok(files[PREFS].includes('"unlock:PrincessGown"'), 'the reload lost the unlock');
     // Pixel for pixel: the page's rasters are made for the size they are drawn at, so the same
-    // outfit at rest is the same picture, the ad banner's strip included.
+    // outfit at rest is the same picture, the ad banner's strip included. Only the undo button
+    // may differ: the session's presses can be undone, the reload's history starts empty.
+    const k = before.width / GAME_W;
+    const undo = { x0: 620 * k, y0: 770 * k, x1: 712 * k, y1: 862 * k };
     let off = 0, where = null;
-    for (let i = 0; i < before.px.length; i += 4)
+    for (let i = 0; i < before.px.length; i += 4) {
+      const x = (i / 4) % before.width, y = Math.floor(i / 4 / before.width);
+      if (x >= undo.x0 && x < undo.x1 && y >= undo.y0 && y < undo.y1) continue;
       if (before.px[i] !== afterReload.px[i] || before.px[i + 1] !== afterReload.px[i + 1] || before.px[i + 2] !== afterReload.px[i + 2])
-        (off += 1), (where = where || `${(i / 4) % before.width},${Math.floor(i / 4 / before.width)}`);
+        (off += 1), (where = where || `${x},${y}`);
+    }
     assert.equal(off, 0, `the reloaded picture differs from the one before at ${off} device pixels, first at ${where}`);
     assert.deepEqual(errorsBefore, [], 'error lines in the console during the session');
     assert.deepEqual(errorLines(page), [], 'error lines in the console after the reload');
