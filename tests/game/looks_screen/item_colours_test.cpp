@@ -23,6 +23,7 @@
 #include "platform/storage/paths.h"
 #include "platform/ui/visual.h"
 #include "support/bound_engine.h"
+#include "support/main_scene.h"
 #include "vendor_sim/ads/ad_simulator.h"
 
 namespace {
@@ -35,7 +36,6 @@ using Quarn::SlotDecorator::Item;
 using Quarn::SlotDecorator::ItemColours;
 using Quarn::SlotDecorator::SlotDecorator;
 
-const std::string kContent = std::string(DRESSUP_SOURCE_DIR) + "/content";
 const std::string kSwatches = "/Canvas/SafeArea/ColourStrip/Swatches/ColourSwatch";
 
 uint32_t Rgb(const std::string& hex) {
@@ -80,24 +80,9 @@ class ItemColoursTest : public ::testing::Test {
     // Starts the game over the data folder (again: a restart).
     void Start() {
         engine.reset();
-        platform::EngineConfig c;
-        c.contentDir = kContent;
-        c.dataDir = data.string();
-        c.fixedDeltaTime = 0.1;
-        engine = std::make_unique<platform::Engine>(c);
-        app::AppOptions o;
-        o.headless = true;
-        o.picturesDir = (data / "pictures").string();
-        platform::Result<> installed =
-            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent));
-        ASSERT_TRUE(installed) << installed.error();
-        platform::ads::SimulatorSettings ads;
-        ads.startupSeconds = 0.1;
-        ads.interstitial.loadFails = true;
-        ads.rewarded.loadFails = true;
-        platform::ads::AdSimulator::Install(*engine, ads);
-        platform::Result<> r = engine->LoadScene(kContent + "/scenes/main.json");
-        ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "not loaded" : r.errors()[0]);
+        auto started = game_test::StartMainScene(data);
+        ASSERT_TRUE(started) << started.error();
+        engine = std::move(started).value();
         Steps(3);
         decorator = engine->FindByPath("/Main Camera")->GetComponent<SlotDecorator>();
         ASSERT_NE(decorator, nullptr);

@@ -30,6 +30,7 @@
 #include "platform/ui/ui_types.h"
 #include "platform/ui/visual.h"
 #include "support/bound_engine.h"
+#include "support/main_scene.h"
 #include "vendor_sim/ads/ad_simulator.h"
 #include "vendor_sim/save/save_package.h"
 
@@ -41,8 +42,6 @@ using platform::Vec2;
 using Quarn::Looks::Look;
 using Quarn::SlotDecorator::SavedProperties;
 using Quarn::SlotDecorator::SlotDecorator;
-
-const std::string kContent = std::string(DRESSUP_SOURCE_DIR) + "/content";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,28 +71,9 @@ class LooksScreenTest : public ::testing::Test {
     // The program's start over the same data folder: a restart.
     void Start() {
         engine.reset();
-        app::RegisterAllComponents();
-        platform::EngineConfig c;
-        c.contentDir = kContent;
-        c.dataDir = data.string();
-        c.urlLogPath = (data / "urls.log").string();
-        c.fixedDeltaTime = 0.1;
-        engine = std::make_unique<platform::Engine>(c);
-        app::AppOptions o;
-        o.headless = true;
-        o.width = 720;
-        o.height = 1280;
-        o.picturesDir = (data / "pictures").string();
-        platform::Result<> installed =
-            app::InstallPlatformModules(*engine, o, platform::LoadProductInfo(kContent));
-        ASSERT_TRUE(installed) << installed.error();
-        platform::ads::SimulatorSettings ads;
-        ads.startupSeconds = 0.1;
-        ads.interstitial.loadFails = true;  // no interstitial comes between the steps
-        ads.rewarded.loadFails = true;
-        platform::ads::AdSimulator::Install(*engine, ads);
-        platform::Result<> r = engine->LoadScene(kContent + "/scenes/main.json");
-        ASSERT_TRUE(r.ok()) << (r.errors().empty() ? "not loaded" : r.errors()[0]);
+        auto started = game_test::StartMainScene(data);
+        ASSERT_TRUE(started) << started.error();
+        engine = std::move(started).value();
         Steps(3);
         decorator = engine->FindByPath("/Main Camera")->GetComponent<SlotDecorator>();
         ASSERT_NE(decorator, nullptr);
@@ -156,9 +136,10 @@ class LooksScreenTest : public ::testing::Test {
                 << (on == shown.end() ? std::string("nothing") : on->second);
         }
         for (const auto& [slot, item] : shown)
-            if (!saved.count(slot))
+            if (!saved.count(slot)) {
                 EXPECT_TRUE(IsDefault(item))
                     << when << ": " << item << " in " << slot << " is not in the file";
+            }
     }
 
     fs::path data;
@@ -208,7 +189,9 @@ TEST_F(LooksScreenTest, UndoOfRandomStepsThenRedoEndsWhereItStartedWithTheSaveFi
     for (const std::string& item : looks.back().items)
         EXPECT_TRUE(restarted.items.count(item)) << item << " is off after the restart";
     for (const std::string& item : restarted.items)
-        if (!looks.back().items.count(item)) EXPECT_TRUE(IsDefault(item)) << item;
+        if (!looks.back().items.count(item)) {
+            EXPECT_TRUE(IsDefault(item)) << item;
+        }
     EXPECT_FALSE(decorator->GetLooks().CanUndo()) << "the history starts empty at each start";
 }
 
