@@ -12,6 +12,7 @@
 #include "platform/render/image_source.h"
 #include "platform/render/picture_file.h"
 #include "platform/render/picture_limits.h"
+#include "platform/render/soft_scale.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/worker_pool.h"
 #include "platform/web/web.h"
@@ -546,8 +547,15 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
             ++spritesDrawn_;
             return;
         }
-        // A stand-in is scaled, but only over the part on screen: the software renderer scales
-        // the whole source into a temporary of the whole destination before it blends.
+        // A stand-in is scaled. Straight into the frame's own pixels where they can be
+        // reached, without SDL's temporaries.
+        if (ScaleIntoFrame(texture, {x0, y0, k, cr, cg, cb, ca, !(raster->opaque && ca == 255)})) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            ++spritesDrawn_;
+            return;
+        }
+        // Otherwise only over the part on screen: the software renderer scales the whole
+        // source into a temporary of the whole destination before it blends.
         double vx0 = std::max(0.0, x0), vy0 = std::max(0.0, y0);
         double vx1 = std::min<double>(target.width, x0 + w),
                vy1 = std::min<double>(target.height, y0 + h);
@@ -592,6 +600,38 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
     }
     ++spritesDrawn_;
+}
+
+bool Renderer::ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy) {
+    // Only a software renderer drawing onto the headless surface, unclipped and unscaled:
+    // everywhere else (a window's frame texture, a capture's target, an accelerated
+    // renderer) SDL draws it.
+    if (!surface_ || !textures_->Software() || SDL_GetRenderTarget(sdl_) ||
+        SDL_RenderIsClipEnabled(sdl_) || SDL_MUSTLOCK(surface_) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(sdl_, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != surface_->w ||
+        viewport.h != surface_->h)
+        return false;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(sdl_);  // what was queued before lies under it
+    DrawScaled(
+        {static_cast<uint32_t*>(pixels), pitch, w, h},
+        {static_cast<uint32_t*>(surface_->pixels), surface_->pitch, surface_->w, surface_->h},
+        copy);
+    SDL_UnlockTexture(texture);
+    return true;
 }
 
 void Renderer::MakeRasters(bool wait) {

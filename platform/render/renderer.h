@@ -38,6 +38,7 @@ namespace platform {
 
 class Camera;
 class SpriteRenderer;
+struct ScaledCopy;
 class TextureCache;
 
 struct RendererConfig {
@@ -177,6 +178,8 @@ class Renderer : public EngineModule {
                     bool draw);
     void MakeRasters(bool wait);
     void DrawPlanned(const Planned& p, const Target& target);
+    // A stand-in scaled by the engine itself into the headless frame; false where it cannot.
+    bool ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy);
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);

@@ -27,6 +27,12 @@ void TextureCache::Release(SDL_Renderer* renderer) {
     Caches().erase(renderer);
 }
 
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 TextureCache::~TextureCache() {
     for (auto& [key, e] : entries_) {
         // A raster whose only pixels were this texture's must be made again.
@@ -56,7 +62,19 @@ SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {
         raster->lost = true;
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, raster->pixels);
+    SDL_Surface* pixels = raster->pixels;
+    SDL_Texture* t = nullptr;
+    if (software_ && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(pixels)) {
+        // The same surface a static texture would be, but its pixels can be read in place.
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              pixels->w, pixels->h);
+        if (t && SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    } else {
+        t = SDL_CreateTextureFromSurface(renderer_, pixels);
+    }
     if (!t) {
         Log::Error(std::string("[render] cannot make a texture: ") + SDL_GetError());
         return nullptr;

@@ -18,13 +18,16 @@ class TextureCache {
     static TextureCache& For(SDL_Renderer* renderer);
     static void Release(SDL_Renderer* renderer);
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     ~TextureCache();
 
-    // The texture of a raster (blended, linear scaling); null for an empty raster.
+    // The texture of a raster (blended, linear scaling); null for an empty raster. On a
+    // software renderer an ARGB8888 raster's texture is a streaming one, whose pixels (the
+    // renderer's own surface, not a copy) the renderer reads to scale stand-ins itself.
     SDL_Texture* Get(const std::shared_ptr<const Raster>& raster);
+    bool Software() const { return software_; }
     // Frees textures whose raster is gone.
     void Sweep();
     // The same for every renderer's cache.
@@ -37,6 +40,7 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
     };
     SDL_Renderer* renderer_;
+    bool software_ = false;
     std::unordered_map<const Raster*, Entry> entries_;
     size_t sweepAt_ = 64;
 };
