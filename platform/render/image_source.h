@@ -155,8 +155,10 @@ class ImageSource {
     // One budget in bytes for every kept raster and the textures made of them.
     static void SetBudget(size_t bytes);
     static size_t Budget();
-    // Bytes of rasters and their textures kept now.
+    // Bytes of rasters and their textures kept now, with the renderer's composed pictures.
     static size_t KeptBytes();
+    // Bytes the renderer holds in pictures composed of rasters (glide frames draw them).
+    static void SetComposedBytes(size_t bytes);
     // Counts finished rasterizing jobs, so the renderer can tell that a sharp raster arrived.
     static uint64_t FinishedJobs();
     // Whether any image has a raster being made.

@@ -195,8 +195,12 @@ bool ImageSource::AnyBusy() {
     return false;
 }
 
+void ImageSource::SetComposedBytes(size_t bytes) {
+    gComposedBytes = bytes;
+}
+
 size_t ImageSource::KeptBytes() {
-    size_t total = 0;
+    size_t total = gComposedBytes;
     for (ImageSource* image : LiveSources())
         for (auto& slot : image->rasters_) total += slot.raster->Bytes();
     return total;

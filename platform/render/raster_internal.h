@@ -35,6 +35,8 @@ inline constexpr float kBoxMargin = 2;
 
 inline uint64_t gDrawPass = 1;
 inline size_t gBudget = kDefaultBudget;
+// Pictures the renderer composed of rasters (glide frames draw them) count in the budget too.
+inline size_t gComposedBytes = 0;
 inline size_t MakingAllowance() {
     return static_cast<size_t>(static_cast<double>(gBudget) * kMakingShare);
 }

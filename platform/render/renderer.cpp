@@ -128,6 +128,7 @@ Result<> Renderer::MakeFrameTarget() {
 }
 
 Renderer::~Renderer() {
+    ImageSource::SetComposedBytes(0);
     if (sdl_) TextureCache::Release(sdl_);
     if (frame_) SDL_DestroyTexture(frame_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
@@ -246,6 +247,7 @@ void Renderer::DrawFrame() {
     SDL_SetRenderTarget(sdl_, frame_);
     ImageSource::BeginDrawPass();
     standIns_ = false;
+    composed_ = false;
     jobsSeen_ = ImageSource::FinishedJobs();
     // The frame is the game's own picture: views others draw over it (an ad service's) are
     // added when it is shown, so a capture of the game reads the frame as it is.
@@ -359,6 +361,11 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
             for (SpriteRenderer* r : sorted_) PlanSprite(*r, there, target, false);
         }
     }
+    // Glide frames may be drawn from composed pictures of these sprites.
+    bool compose = target.factor == 1 && cameras.size() == 1 &&
+                   !engine_.Config().waitForSharpRasters && DirectFrame();
+    layers_.clear();
+    if (compose) LayersOf(sorted_, layers_);
     sorted_.clear();
     MakeRasters(engine_.Config().waitForSharpRasters);
     // What lies under an opaque picture covering the whole target is not drawn at all.
@@ -377,8 +384,15 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
             break;
         }
     }
-    for (size_t i = first; i < plan_.size(); ++i)
-        if (plan_[i].draw) DrawPlanned(plan_[i], target);
+    // A camera's background stays put as the view moves: no composed picture holds it.
+    for (size_t i = first; compose && i < plan_.size(); ++i)
+        if (plan_[i].draw && !plan_[i].renderer) compose = false;
+    if (!compose || !DrawComposed(*cameras.front(), first, target, clear)) {
+        for (size_t i = first; i < plan_.size(); ++i)
+            if (plan_[i].draw) DrawPlanned(plan_[i], target);
+        if (compose && !standIns_)
+            KeepStill(ViewOf(*cameras.front(), std::nullopt, target), target);
+    }
     if (target.factor == 1) {
         lastKeys_.clear();
         for (const Planned& p : plan_) lastKeys_.push_back({p.image, p.key});
@@ -603,20 +617,9 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
 }
 
 bool Renderer::ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy) {
-    // Only a software renderer drawing onto the headless surface, unclipped and unscaled:
-    // everywhere else (a window's frame texture, a capture's target, an accelerated
+    // Everywhere else (a window's frame texture, a capture's target, an accelerated
     // renderer) SDL draws it.
-    if (!surface_ || !textures_->Software() || SDL_GetRenderTarget(sdl_) ||
-        SDL_RenderIsClipEnabled(sdl_) || SDL_MUSTLOCK(surface_) ||
-        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(sdl_, &sx, &sy);
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(sdl_, &viewport);
-    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0 || viewport.w != surface_->w ||
-        viewport.h != surface_->h)
-        return false;
+    if (!DirectFrame()) return false;
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 ||
@@ -632,6 +635,168 @@ bool Renderer::ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy) {
         copy);
     SDL_UnlockTexture(texture);
     return true;
+}
+
+bool Renderer::Layer::operator==(const Layer& o) const {
+    return renderer == o.renderer && sprite == o.sprite && image == o.image &&
+           std::equal(tint, tint + 4, o.tint) && world.a == o.world.a && world.b == o.world.b &&
+           world.c == o.world.c && world.d == o.world.d && world.tx == o.world.tx &&
+           world.ty == o.world.ty;
+}
+
+void Renderer::LayersOf(const std::vector<SpriteRenderer*>& sorted, std::vector<Layer>& out) const {
+    // Every sprite that draws, on screen or not: one coming into view changes nothing here.
+    for (const SpriteRenderer* r : sorted) {
+        const SpritePtr& sprite = r->GetSprite();
+        Color c = r->GetColor();
+        if (!sprite || c.a <= 0) continue;
+        out.push_back(
+            {r, sprite.get(), &sprite->Source(), {c.r, c.g, c.b, c.a}, r->Object().WorldMatrix()});
+    }
+}
+
+void Renderer::CountComposedBytes() const {
+    ImageSource::SetComposedBytes((still_.pixels.capacity() + ahead_.pixels.capacity()) *
+                                  sizeof(uint32_t));
+}
+
+void Renderer::CopyFrameTo(Composed& picture, const Affine2& view, const Target& target) {
+    SDL_RenderFlush(sdl_);
+    picture.width = target.width;
+    picture.height = target.height;
+    picture.pixels.resize(size_t(target.width) * target.height);
+    for (int y = 0; y < target.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const unsigned char*>(surface_->pixels) + size_t(y) * surface_->pitch);
+        std::copy(row, row + target.width, picture.pixels.data() + size_t(y) * target.width);
+    }
+    picture.view = view;
+    picture.layers = layers_;
+    picture.valid = true;
+    CountComposedBytes();
+}
+
+void Renderer::KeepStill(const Affine2& view, const Target& target) {
+    auto same = [&](const Composed& c) {
+        return c.valid && c.width == target.width && c.height == target.height &&
+               c.view.a == view.a && c.view.tx == view.tx && c.view.ty == view.ty &&
+               c.layers == layers_;
+    };
+    if (same(still_)) return;
+    // Arrived where the destination's picture was made: it is this frame, already copied.
+    if (same(ahead_)) {
+        std::swap(still_, ahead_);
+        ahead_.valid = false;
+        return;
+    }
+    CopyFrameTo(still_, view, target);
+}
+
+void Renderer::ComposeAhead(const Affine2& there, const Target& target, const SDL_Color& clear,
+                            bool background) {
+    // The destination's sprites drawn sharp over the cleared frame and kept, then the frame
+    // cleared again for its own drawing.
+    size_t first = 0;
+    bool any = false, covered = false;
+    for (size_t i = plan_.size(); i-- > 0;) {
+        const Planned& p = plan_[i];
+        if (p.draw) continue;
+        RasterPick pick = p.image->Pick(p.key, ImageSource::Need::Look);
+        if (!pick.sharp || !pick.raster) return;  // not ready yet
+        any = true;
+        const Raster* r = pick.raster.get();
+        double k = double(p.keyScale) / r->scale;
+        if (!covered && p.upright && p.tint.a >= 1 && r->opaque && p.originX + r->trimX * k <= 0 &&
+            p.originY + r->trimY * k <= 0 &&
+            p.originX + (r->trimX + r->width) * k >= target.width &&
+            p.originY + (r->trimY + r->height) * k >= target.height)
+            first = i, covered = true;
+    }
+    // Without a picture covering it all, the camera's background would show there.
+    if (!any || (!covered && background)) return;
+    int shown = spritesDrawn_;
+    bool standIns = standIns_;
+    for (size_t i = first; i < plan_.size(); ++i)
+        if (!plan_[i].draw) DrawPlanned(plan_[i], target);
+    spritesDrawn_ = shown;
+    standIns_ = standIns;
+    CopyFrameTo(ahead_, there, target);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(sdl_);
+}
+
+bool Renderer::DrawComposed(const Camera& camera, size_t first, const Target& target,
+                            const SDL_Color& clear) {
+    for (Composed* c : {&still_, &ahead_})
+        if (c->valid &&
+            (c->layers != layers_ || c->width != target.width || c->height != target.height))
+            c->valid = false;
+    if (auto next = camera.UpcomingView()) {
+        Affine2 there = ViewOf(camera, next, target);
+        if (!ahead_.valid || ahead_.view.a != there.a || ahead_.view.tx != there.tx ||
+            ahead_.view.ty != there.ty)
+            ComposeAhead(there, target, clear, camera.BackgroundMaterial() != nullptr);
+    }
+    // Only a frame that would show stand-ins is drawn from them.
+    bool standIn = false;
+    int count = 0;
+    for (size_t i = first; i < plan_.size(); ++i) {
+        if (!plan_[i].draw) continue;
+        ++count;
+        if (!standIn) standIn = !plan_[i].image->Pick(plan_[i].key, ImageSource::Need::Look).sharp;
+    }
+    if (!standIn) return false;
+    Affine2 now = ViewOf(camera, std::nullopt, target);
+    struct Use {
+        const Composed* picture;
+        ScaledCopy copy;
+        bool covers;
+    };
+    std::vector<Use> uses;
+    for (const Composed* c : {&still_, &ahead_}) {
+        if (!c->valid) continue;
+        // Picture pixels to target pixels: the two views share their axes.
+        double s = double(now.a) / c->view.a;
+        ScaledCopy copy{now.tx - s * c->view.tx, now.ty - s * c->view.ty, s};
+        copy.blend = false;
+        constexpr double kEps = 1e-6;
+        bool covers = copy.x0 <= kEps && copy.y0 <= kEps &&
+                      copy.x0 + c->width * s >= target.width - kEps &&
+                      copy.y0 + c->height * s >= target.height - kEps;
+        uses.push_back({c, copy, covers});
+    }
+    // The finest picture that covers the view, and any finer one over its part.
+    std::sort(uses.begin(), uses.end(),
+              [](const Use& a, const Use& b) { return a.copy.k > b.copy.k; });
+    size_t from = uses.size();
+    for (size_t i = 0; i < uses.size(); ++i)
+        if (uses[i].covers) from = i;
+    if (from == uses.size()) return false;
+    SDL_RenderFlush(sdl_);
+    PixelView frame{static_cast<uint32_t*>(surface_->pixels), surface_->pitch, surface_->w,
+                    surface_->h};
+    for (size_t i = from; i < uses.size(); ++i) {
+        const Composed& c = *uses[i].picture;
+        DrawScaled({const_cast<uint32_t*>(c.pixels.data()), c.width * 4, c.width, c.height}, frame,
+                   uses[i].copy);
+    }
+    standIns_ = true;
+    composed_ = true;
+    spritesDrawn_ += count;
+    return true;
+}
+
+bool Renderer::DirectFrame() const {
+    if (!surface_ || !textures_->Software() || SDL_GetRenderTarget(sdl_) ||
+        SDL_RenderIsClipEnabled(sdl_) || SDL_MUSTLOCK(surface_) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(sdl_, &viewport);
+    return sx == 1 && sy == 1 && viewport.x == 0 && viewport.y == 0 && viewport.w == surface_->w &&
+           viewport.h == surface_->h;
 }
 
 void Renderer::MakeRasters(bool wait) {

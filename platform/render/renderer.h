@@ -32,6 +32,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Color;
 union SDL_Event;
 
 namespace platform {
@@ -143,6 +144,8 @@ class Renderer : public EngineModule {
     int SpritesDrawn() const { return spritesDrawn_; }     // sprite draws of the last frame
     // Whether the last frame showed a raster not made for its size (a sharp one is coming).
     bool ShowsStandIns() const { return standIns_; }
+    // Whether the last frame's sprites were drawn from composed pictures (a glide's frame).
+    bool ShowsComposed() const { return composed_; }
 
   private:
     struct Target {
@@ -180,6 +183,39 @@ class Renderer : public EngineModule {
     void DrawPlanned(const Planned& p, const Target& target);
     // A stand-in scaled by the engine itself into the headless frame; false where it cannot.
     bool ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy);
+    // Whether the frame's pixels can be reached directly (a software renderer drawing onto the
+    // headless surface, unclipped and unscaled).
+    bool DirectFrame() const;
+
+    // Glide frames: while a camera moves and no sprite changes, a frame that would show
+    // stand-ins is drawn from pictures of the sprites composed at other views instead (the
+    // last sharp frame's, and the destination's once its rasters are ready), scaled, in one
+    // or two opaque copies.
+    struct Layer {  // one sprite as a composed picture shows it
+        const SpriteRenderer* renderer;
+        const void* sprite;
+        const ImageSource* image;
+        float tint[4];
+        Affine2 world;
+        bool operator==(const Layer& o) const;
+    };
+    struct Composed {
+        std::vector<uint32_t> pixels;  // ARGB8888, the target's size
+        int width = 0, height = 0;
+        Affine2 view;               // world to the picture's pixels
+        std::vector<Layer> layers;  // what it shows
+        bool valid = false;
+    };
+    void LayersOf(const std::vector<SpriteRenderer*>& sorted, std::vector<Layer>& out) const;
+    // Draws the frame's sprites from composed pictures; false when they cannot stand in.
+    bool DrawComposed(const Camera& camera, size_t first, const Target& target,
+                      const SDL_Color& clear);
+    void ComposeAhead(const Affine2& there, const Target& target, const SDL_Color& clear,
+                      bool background);
+    // Keeps the sharp frame just drawn (its sprites, before the overlays).
+    void KeepStill(const Affine2& view, const Target& target);
+    void CopyFrameTo(Composed& picture, const Affine2& view, const Target& target);
+    void CountComposedBytes() const;
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);
@@ -209,7 +245,10 @@ class Renderer : public EngineModule {
     std::vector<SpriteRenderer*> sorted_;
     std::vector<Planned> plan_;
     std::vector<std::pair<const ImageSource*, RasterKey>> lastKeys_;  // the last frame's wants
+    std::vector<Layer> layers_;  // the sprites of the frame being drawn, for composed pictures
+    Composed still_, ahead_;
     bool standIns_ = false;  // the last frame showed a raster not made for its size
+    bool composed_ = false;  // the last frame was drawn from composed pictures
     uint64_t jobsSeen_ = 0;  // finished rasterizing jobs when it was drawn
 
     uint64_t framesDrawn_ = 0, presents_ = 0;

@@ -323,6 +323,75 @@ TEST_F(DrawTest, SharpRasterReplacesTheStandInAtTheSamePlace) {
     for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(a[i] - b[i]), 1) << "side " << i;
 }
 
+// While the camera glides and no sprite changes, a frame that would show stand-ins is drawn
+// from the picture of the last sharp frame, scaled: the same picture as each layer's stand-in
+// drawn by SDL, but for the sampling of edges. The picture counts in the budget, and a sprite
+// that changes drops it.
+TEST_F(DrawTest, AGlideFrameIsComposedFromTheLastSharpFrameUntilASpriteChanges) {
+    engine_->SetWaitForSharpRasters(false);
+    Camera* camera = AddCamera("Main Camera", 1);
+    SpriteRenderer* back = AddSprite("Back", WriteSquareSvg("art/back.svg", 420, "#30a050"));
+    SpriteRenderer* face = AddSprite(
+        "Face",
+        WriteFile("art/face.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+                  "<circle cx='60' cy='60' r='40' fill='#f0c090' stroke='#604020' "
+                  "stroke-width='3'/><circle cx='45' cy='52' r='6' fill='#203040'/></svg>"),
+        {0.13f, -0.07f, 0});
+    Step();  // sharp: its picture is kept
+    ASSERT_FALSE(renderer_->ShowsStandIns());
+    EXPECT_FALSE(renderer_->ShowsComposed());
+
+    // No raster for the new size is made before the frame draws.
+    WorkerPool::Shared().SetThreads(0);
+    camera->SetUpcomingView({{0.1f, 0, 0}, 0.5f});
+    camera->Object().SetLocalPosition({0.03f, 0, 0});
+    camera->SetOrthographicSize(0.8f);
+    Step();
+    WorkerPool::Shared().SetThreads(WorkerPool::DefaultThreads());
+    ASSERT_TRUE(renderer_->ShowsStandIns());
+    ASSERT_TRUE(renderer_->ShowsComposed());
+    size_t rasters = 0;
+    for (SpriteRenderer* r : {back, face})
+        for (auto& raster : r->GetSprite()->Source().Rasters()) rasters += raster->Bytes();
+    EXPECT_GE(ImageSource::KeptBytes(), rasters + 200 * 200 * 4) << "the picture is counted";
+    SurfacePtr composed = renderer_->Capture();
+    SurfacePtr layers = renderer_->Capture(1, /*includeUi=*/false);  // drawn layer by layer
+    ASSERT_TRUE(composed && layers);
+    auto outline = [](SDL_Surface* s) {  // where the face is more face than background
+        int x0 = 200, y0 = 200, x1 = -1, y1 = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (SDL_Color c = PixelOf(s, x, y); c.r > 150)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                    y1 = std::max(y1, y);
+        return std::array<int, 4>{x0, y0, x1, y1};
+    };
+    auto a = outline(composed.get()), b = outline(layers.get());
+    ASSERT_GE(b[2], 0);
+    // The face's fill, 77 nominal pixels across, at 125 pixels a unit.
+    EXPECT_NEAR(b[2] - b[0], 77 * 1.25, 3);
+    for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(a[i] - b[i]), 1) << "side " << i;
+    // Away from edges the two agree: only edge pixels (a few percent) differ visibly.
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            SDL_Color p = PixelOf(composed.get(), x, y), q = PixelOf(layers.get(), x, y);
+            differ +=
+                std::abs(p.r - q.r) > 24 || std::abs(p.g - q.g) > 24 || std::abs(p.b - q.b) > 24;
+        }
+    EXPECT_LT(differ, 200 * 200 / 50);
+
+    // The face moves mid-glide: its old picture is of no use, the layers are drawn.
+    face->Object().SetLocalPosition({0.33f, -0.07f, 0});
+    camera->SetOrthographicSize(0.7f);
+    Step();
+    EXPECT_FALSE(renderer_->ShowsComposed());
+    auto moved = outline(renderer_->Capture().get());
+    // 0.3 units right of the camera at 200 / (2 * 0.7) pixels a unit.
+    EXPECT_NEAR((moved[0] + moved[2]) / 2.0, 100 + (0.33 - 0.03) * 200 / 1.4, 2);
+}
+
 // A shown raster's pixels live only in its texture: the budget counts them once, a later
 // zoom's stand-in is drawn from that texture, and when the renderer is made again (a new
 // screen size) the raster is made again rather than drawn as nothing.
