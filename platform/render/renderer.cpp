@@ -682,14 +682,16 @@ void Renderer::KeepStill(const Affine2& view, const Target& target) {
                c.view.a == view.a && c.view.tx == view.tx && c.view.ty == view.ty &&
                c.layers == layers_;
     };
-    if (same(still_)) return;
     // Arrived where the destination's picture was made: it is this frame, already copied.
-    if (same(ahead_)) {
+    if (!same(still_) && same(ahead_))
         std::swap(still_, ahead_);
-        ahead_.valid = false;
-        return;
+    else if (!same(still_))
+        CopyFrameTo(still_, view, target);
+    // The destination's picture is for glides: at rest its memory goes back to the rasters.
+    if (!ahead_.pixels.empty()) {
+        ahead_ = Composed{};
+        CountComposedBytes();
     }
-    CopyFrameTo(still_, view, target);
 }
 
 void Renderer::ComposeAhead(const Affine2& there, const Target& target, const SDL_Color& clear,
