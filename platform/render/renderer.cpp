@@ -391,7 +391,8 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
         for (size_t i = first; i < plan_.size(); ++i)
             if (plan_[i].draw) DrawPlanned(plan_[i], target);
         if (compose && !standIns_)
-            KeepStill(ViewOf(*cameras.front(), std::nullopt, target), target);
+            KeepStill(ViewOf(*cameras.front(), std::nullopt, target), target,
+                      cameras.front()->UpcomingView().has_value());
     }
     if (target.factor == 1) {
         lastKeys_.clear();
@@ -676,7 +677,7 @@ void Renderer::CopyFrameTo(Composed& picture, const Affine2& view, const Target&
     CountComposedBytes();
 }
 
-void Renderer::KeepStill(const Affine2& view, const Target& target) {
+void Renderer::KeepStill(const Affine2& view, const Target& target, bool gliding) {
     auto same = [&](const Composed& c) {
         return c.valid && c.width == target.width && c.height == target.height &&
                c.view.a == view.a && c.view.tx == view.tx && c.view.ty == view.ty &&
@@ -688,7 +689,7 @@ void Renderer::KeepStill(const Affine2& view, const Target& target) {
     else if (!same(still_))
         CopyFrameTo(still_, view, target);
     // The destination's picture is for glides: at rest its memory goes back to the rasters.
-    if (!ahead_.pixels.empty()) {
+    if (!gliding && !ahead_.pixels.empty()) {
         ahead_ = Composed{};
         CountComposedBytes();
     }

@@ -212,8 +212,9 @@ class Renderer : public EngineModule {
                       const SDL_Color& clear);
     void ComposeAhead(const Affine2& there, const Target& target, const SDL_Color& clear,
                       bool background);
-    // Keeps the sharp frame just drawn (its sprites, before the overlays).
-    void KeepStill(const Affine2& view, const Target& target);
+    // Keeps the sharp frame just drawn (its sprites, before the overlays); at rest the
+    // destination's picture goes.
+    void KeepStill(const Affine2& view, const Target& target, bool gliding);
     void CopyFrameTo(Composed& picture, const Affine2& view, const Target& target);
     void CountComposedBytes() const;
     void PresentFrame();

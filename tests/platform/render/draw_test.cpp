@@ -392,6 +392,52 @@ TEST_F(DrawTest, AGlideFrameIsComposedFromTheLastSharpFrameUntilASpriteChanges) 
     EXPECT_NEAR((moved[0] + moved[2]) / 2.0, 100 + (0.33 - 0.03) * 200 / 1.4, 2);
 }
 
+// Once the rasters of the view a glide heads to are made, its frames are drawn from that
+// view's own sharp picture: near the end they are the picture the glide ends on, so nothing
+// jumps when it lands.
+TEST_F(DrawTest, AGlideEndsOnThePictureItsLastFramesShowed) {
+    engine_->SetWaitForSharpRasters(false);
+    Camera* camera = AddCamera("Main Camera", 1);
+    AddSprite("Back", WriteSquareSvg("art/back.svg", 420, "#30a050"));
+    AddSprite("Dot",
+              WriteFile("art/dot.svg",
+                        "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='60'>"
+                        "<circle cx='30' cy='30' r='21.3' fill='#e04040'/></svg>"),
+              {0.17f, 0.05f, 0});
+    Step();
+    const CameraView there{{0.1f, 0, 0}, 0.5f};
+    camera->SetUpcomingView(there);
+    camera->SetOrthographicSize(0.8f);
+    // Waits at a point of the glide (drawn each frame, as a moving camera is) until the
+    // destination's rasters are made.
+    for (int i = 0; i < 2000 && (ImageSource::AnyBusy() || i < 3); ++i) {
+        SDL_Delay(1);
+        renderer_->RequestRedraw();
+        Step();
+    }
+    renderer_->RequestRedraw();
+    Step();
+    ASSERT_FALSE(ImageSource::AnyBusy());
+    // A frame one pixel short of the destination (200 pixels a unit there).
+    camera->SetOrthographicSize(there.orthographicSize);
+    camera->Object().SetLocalPosition({there.position.x - 0.005f, 0, 0});
+    Step();
+    ASSERT_TRUE(renderer_->ShowsComposed());
+    SurfacePtr last = renderer_->Capture();
+    camera->Object().SetLocalPosition(there.position);
+    Step();
+    ASSERT_FALSE(renderer_->ShowsStandIns()) << "the destination's rasters are made";
+    SurfacePtr landed = renderer_->Capture();
+    // The last glide frame is the landed picture one pixel to the right, exactly.
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 1; x < 200; ++x) {
+            SDL_Color a = PixelOf(last.get(), x, y), b = PixelOf(landed.get(), x - 1, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
 // A shown raster's pixels live only in its texture: the budget counts them once, a later
 // zoom's stand-in is drawn from that texture, and when the renderer is made again (a new
 // screen size) the raster is made again rather than drawn as nothing.
