@@ -4,7 +4,8 @@
 // and megabytes:
 //   Glides          every framing of every group list, twice: the longest frame of the glide
 //                   to the closest (face) framing the first time and again, the median frame
-//                   of all glides, the longest frame of any glide
+//                   of all glides, the longest frame of any glide, and how many of the
+//                   glides' frames were drawn from composed pictures
 //   ItemPress       an item press to its first drawn frame, and to its sharp frame, at the
 //                   full view, a group zoom and the face
 //   ForcedRedraw    a full redraw with nothing changed, at the full view and at the face,
@@ -100,6 +101,7 @@ struct Session {
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
     double startMs = 0;
+    int composedFrames = 0;  // frames drawn from composed pictures (glide frames)
 
     Session() {
         platform::Log::SetTerminalEnabled(false);
@@ -143,6 +145,9 @@ struct Session {
             // Frames that drew; the ones between (nothing changed) cost microseconds.
             bool drew = renderer->FramesDrawn() != drawn;
             if (drew) times.push_back(t);
+#ifndef RASTER_BENCH_BASELINE
+            if (drew && renderer->ShowsComposed()) ++composedFrames;
+#endif
             bool still = camera->OrthographicSize() == size && camera->Position().x == at.x &&
                          camera->Position().y == at.y;
             size = camera->OrthographicSize();
@@ -217,6 +222,7 @@ void Glides(benchmark::State& state) {
         }
         std::vector<double> all;
         double longestAny = 0;
+        int composedBefore = s.composedFrames;
         for (int round = 0; round < 2; ++round)
             for (auto f : framings) {
                 s.Select(f);
@@ -225,6 +231,7 @@ void Glides(benchmark::State& state) {
                 if (!t.empty())
                     longestAny = std::max(longestAny, *std::max_element(t.begin(), t.end()));
             }
+        int composed = s.composedFrames - composedBefore;
         // To the face from the full view, first time (its rasters evicted by the rounds
         // above as the budget requires) and again at once.
         s.Select(full);
@@ -241,6 +248,8 @@ void Glides(benchmark::State& state) {
         state.counters["face_first_longest_ms"] = longest(first);
         state.counters["face_again_longest_ms"] = longest(again);
         state.counters["glide_frames"] = double(all.size());
+        // Of the rounds' drawn frames, those drawn from composed pictures.
+        state.counters["glide_composed_frames"] = double(composed);
         state.counters["glide_median_ms"] = Median(all);
         state.counters["glide_longest_ms"] = longestAny;
         state.counters["framings"] = double(framings.size());
