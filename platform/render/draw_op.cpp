@@ -12,6 +12,10 @@ namespace {
 // Beyond this many calls on each side of the part that differs, comparing costs more than
 // drawing: the whole frame is drawn.
 constexpr size_t kMostCompared = 160;
+// A changed region is drawn as at most this many rectangles, each its own pass over the calls.
+constexpr size_t kMostRects = 6;
+// Two rectangles whose bounding box adds no more than this many pixels are drawn as one.
+constexpr long long kMergeSlack = 4096;
 
 int FloorInt(double v) {
     return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9));
@@ -163,19 +167,19 @@ void Execute(SDL_Renderer* sdl, const DrawOp& op) {
     }
 }
 
-PixelRect ChangedRegion(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now,
-                        int targetW, int targetH) {
+std::vector<PixelRect> ChangedRegion(const std::vector<DrawOp>& before,
+                                     const std::vector<DrawOp>& now, int targetW, int targetH) {
     const PixelRect whole{0, 0, targetW, targetH};
     for (const auto* list : {&before, &now})
         for (const DrawOp& op : *list)
-            if (op.kind == DrawOp::Kind::Overlay) return whole;
+            if (op.kind == DrawOp::Kind::Overlay) return {whole};
     size_t n = before.size(), m = now.size();
     size_t p = 0;
     while (p < n && p < m && before[p].SameAs(now[p])) ++p;
     size_t s = 0;
     while (s < n - p && s < m - p && before[n - 1 - s].SameAs(now[m - 1 - s])) ++s;
     size_t a = n - p - s, b = m - p - s;
-    if (a > kMostCompared || b > kMostCompared) return whole;
+    if (a > kMostCompared || b > kMostCompared) return {whole};
     // The longest common subsequence of the two middles: a call kept in it draws the same
     // pixels in the same order relative to every other kept call, so outside the bounds of
     // the rest nothing changed.
@@ -186,32 +190,71 @@ PixelRect ChangedRegion(const std::vector<DrawOp>& before, const std::vector<Dra
             at(i, j) = before[p + i].SameAs(now[p + j])
                            ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
                            : std::max(at(i + 1, j), at(i, j + 1));
-    PixelRect region;
+    std::vector<PixelRect> rects;
+    auto add = [&](const PixelRect& r) {
+        if (!r.Empty()) rects.push_back(r);
+    };
     size_t i = 0, j = 0;
     while (i < a || j < b) {
         if (i < a && j < b && before[p + i].SameAs(now[p + j])) {
             ++i, ++j;
         } else if (j >= b || (i < a && at(i + 1, j) >= at(i, j + 1))) {
-            region = region.Union(before[p + i].Bounds(targetW, targetH));
+            add(before[p + i].Bounds(targetW, targetH));
             ++i;
         } else {
-            region = region.Union(now[p + j].Bounds(targetW, targetH));
+            add(now[p + j].Bounds(targetW, targetH));
             ++j;
         }
     }
-    if (region.Empty()) return {};
-    // A scaled copy or a triangle the region cuts would sample differently: take it whole.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const DrawOp& op : now) {
-            if (op.ExactUnderClip()) continue;
-            PixelRect bounds = op.Bounds(targetW, targetH);
-            if (!bounds.Overlaps(region) || region.Contains(bounds)) continue;
-            region = region.Union(bounds);
-            grew = true;
+    if (rects.size() > kMostRects * 8) {
+        PixelRect all;
+        for (const PixelRect& r : rects) all = all.Union(r);
+        rects = {all};
+    }
+    std::vector<const DrawOp*> inexact;
+    for (const DrawOp& op : now)
+        if (!op.ExactUnderClip()) inexact.push_back(&op);
+    for (bool changed = true; changed;) {
+        changed = false;
+        // A scaled copy or a triangle a rectangle cuts would sample differently: the
+        // rectangle takes it whole.
+        for (PixelRect& r : rects)
+            for (const DrawOp* op : inexact) {
+                PixelRect bounds = op->Bounds(targetW, targetH);
+                if (!bounds.Overlaps(r) || r.Contains(bounds)) continue;
+                r = r.Union(bounds);
+                changed = true;
+            }
+        // Rectangles that overlap, or nearly touch, are drawn as one; so are the closest
+        // pairs beyond a handful.
+        for (size_t x = 0; x < rects.size(); ++x)
+            for (size_t y = x + 1; y < rects.size(); ++y) {
+                PixelRect u = rects[x].Union(rects[y]);
+                if (!rects[x].Overlaps(rects[y]) &&
+                    u.Area() > rects[x].Area() + rects[y].Area() + kMergeSlack)
+                    continue;
+                rects[x] = u;
+                rects.erase(rects.begin() + static_cast<long>(y));
+                y = x;
+                changed = true;
+            }
+        while (rects.size() > kMostRects) {
+            size_t bx = 0, by = 1;
+            long long least = -1;
+            for (size_t x = 0; x < rects.size(); ++x)
+                for (size_t y = x + 1; y < rects.size(); ++y) {
+                    long long waste =
+                        rects[x].Union(rects[y]).Area() - rects[x].Area() - rects[y].Area();
+                    if (least < 0 || waste < least) least = waste, bx = x, by = y;
+                }
+            rects[bx] = rects[bx].Union(rects[by]);
+            rects.erase(rects.begin() + static_cast<long>(by));
+            changed = true;
         }
     }
-    return region.Intersect(whole);
+    for (PixelRect& r : rects) r = r.Intersect(whole);
+    std::erase_if(rects, [](const PixelRect& r) { return r.Empty(); });
+    return rects;
 }
 
 }  // namespace platform

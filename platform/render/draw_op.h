@@ -74,11 +74,11 @@ struct DrawOp {
 // Draws one call (not its clip, which the caller sets; nothing for Kind::Overlay).
 void Execute(SDL_Renderer* sdl, const DrawOp& op);
 
-// The region where two frames' lists of calls can differ: the bounds of every call of either
-// list outside their longest common subsequence, grown until every inexact call it touches
-// lies inside it whole. Empty when the lists draw the same. `whole` when the lists are too
-// different to be worth comparing.
-PixelRect ChangedRegion(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now,
-                        int targetW, int targetH);
+// Where two frames' lists of calls can differ, as a few rectangles: the bounds of every call
+// of either list outside their longest common subsequence, each rectangle grown until every
+// inexact call it touches lies inside it whole, overlapping ones joined. Empty when the lists
+// draw the same; the whole target when they are too different to be worth comparing.
+std::vector<PixelRect> ChangedRegion(const std::vector<DrawOp>& before,
+                                     const std::vector<DrawOp>& now, int targetW, int targetH);
 
 }  // namespace platform

@@ -422,15 +422,17 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     }
 
     const PixelRect whole{0, 0, target.width, target.height};
-    PixelRect region = whole;
+    region_.assign(1, whole);
     bool partial = frame && partialRedraws_ && listedAll && lastOpsValid_ && !fullRedraw_;
     if (partial) {
-        region = ChangedRegion(lastOps_, ops_, target.width, target.height);
+        region_ = ChangedRegion(lastOps_, ops_, target.width, target.height);
+        long long area = 0;
+        for (const PixelRect& r : region_) area += r.Area();
         // Most of the picture changed: a full redraw costs no more.
-        if (region.Area() * 5 > whole.Area() * 3) partial = false, region = whole;
+        if (area * 5 > whole.Area() * 3) partial = false, region_.assign(1, whole);
     }
     if (partial) {
-        if (!region.Empty()) DrawOps(ops_, context, &region);
+        for (const PixelRect& r : region_) DrawOps(ops_, context, &r);
     } else {
         SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(sdl_);
@@ -440,7 +442,7 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     if (frame) {
         std::swap(lastOps_, ops_);
         lastOpsValid_ = listedAll;
-        lastRedrawn_ = region;
+        lastRedrawn_ = region_;
         fullRedraw_ = false;
     }
     ops_.clear();
@@ -484,6 +486,12 @@ void Renderer::DrawOps(const std::vector<DrawOp>& ops, DrawContext& context,
         Execute(sdl_, op);
     }
     clipTo(nullptr);
+}
+
+long long Renderer::LastRedrawnArea() const {
+    long long area = 0;
+    for (const PixelRect& r : lastRedrawn_) area += r.Area();
+    return area;
 }
 
 // --- the overlays' drawing context ---------------------------------------------------------

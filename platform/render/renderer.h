@@ -10,7 +10,8 @@
 // are drawn over it when it is shown in the window, and into captures that ask for them.
 //
 // A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
-// changed); a window is presented again only when its picture was lost (expose, resize).
+// changed), and then only where its drawing calls differ from the last frame's (DrawOp); a
+// window is presented again only when its picture was lost (expose, resize).
 //
 // Each picture is drawn from a raster made for its exact size and cut to what is on screen,
 // copied 1:1. A raster not made yet is started on a worker and, meanwhile, the nearest one the
@@ -157,9 +158,10 @@ class Renderer : public EngineModule {
     Rect Letterbox() const { return letterbox_; }
 
     uint64_t FramesDrawn() const { return framesDrawn_; }  // frames drawn, whole or in part
-    // The region the last frame drew again (target pixels): the whole target for a full
-    // redraw, less when only part of the picture changed, empty when nothing seen did.
-    PixelRect LastRedrawn() const { return lastRedrawn_; }
+    // The rectangles the last frame drew again (target pixels): the whole target for a full
+    // redraw, less when only part of the picture changed, none when nothing seen did.
+    const std::vector<PixelRect>& LastRedrawn() const { return lastRedrawn_; }
+    long long LastRedrawnArea() const;
     // Whether a frame may be drawn in part (on by default; tests compare both ways).
     void SetPartialRedraws(bool on) { partialRedraws_ = on; }
     uint64_t Presents() const { return presents_; }     // pictures shown in the window
@@ -206,6 +208,8 @@ class Renderer : public EngineModule {
     void DrawPlanned(const Planned& p, const Target& target);
     // Draws the listed calls: all of them, or only within `region`.
     void DrawOps(const std::vector<DrawOp>& ops, DrawContext& context, const PixelRect* region);
+    // The frame's region: the whole target, or the rectangles that changed since the last.
+    std::vector<PixelRect> region_;
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);
@@ -227,7 +231,7 @@ class Renderer : public EngineModule {
     bool partialRedraws_ = true;
     std::vector<DrawOp> ops_, lastOps_;  // this frame's calls and the frame's on the target
     bool lastOpsValid_ = false;          // lastOps_ drew exactly what the target holds
-    PixelRect lastRedrawn_;
+    std::vector<PixelRect> lastRedrawn_;
     bool needPresent_ = false;
     uint64_t drawnChange_ = 0;
     int outWidth_ = -1, outHeight_ = -1, windowWidth_ = -1, windowHeight_ = -1;

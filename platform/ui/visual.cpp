@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/texture_cache.h"
+
 namespace platform {
 
 namespace {
@@ -148,6 +150,15 @@ void DrawUiQuad(DrawContext& target, SDL_Texture* texture, uint64_t content, con
             op.kind = DrawOp::Kind::Copy;
             op.texW = texW;
             op.texH = texH;
+            // Stretched to another shape than its raster's (the raster keeps the picture's
+            // aspect): stretched once, then copied 1:1 on every frame.
+            if (content && texW > 0 && texH > 0 && (op.dst.w != texW || op.dst.h != texH))
+                if (SDL_Texture* s = TextureCache::For(target.sdl)
+                                         .Stretched(texture, content, op.dst.w, op.dst.h)) {
+                    op.texture = s;
+                    op.texW = op.dst.w;
+                    op.texH = op.dst.h;
+                }
         } else {
             op.kind = DrawOp::Kind::Fill;
             op.blend = a != 255;

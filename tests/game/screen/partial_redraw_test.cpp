@@ -44,7 +44,7 @@ class FrameChecker : public platform::EngineModule {
         if (renderer_.FramesDrawn() == seen_) return;
         seen_ = renderer_.FramesDrawn();
         ++frames;
-        if (!(renderer_.LastRedrawn() == PixelRect{0, 0, 720, 1280})) ++partial;
+        if (renderer_.LastRedrawnArea() < 720 * 1280) ++partial;
         if (failure.empty()) failure = Compare();
     }
     std::string step;
@@ -65,11 +65,11 @@ class FrameChecker : public platform::EngineModule {
                 if (a[x] != b[x] && differ++ == 0) fx = x, fy = y;
         }
         if (differ == 0) return "";
-        PixelRect r = renderer_.LastRedrawn();
         std::ostringstream out;
         out << step << ": " << differ << " pixels differ from a full redraw, the first at (" << fx
-            << ", " << fy << "); the frame redrew (" << r.x << ", " << r.y << ") " << r.w << "x"
-            << r.h;
+            << ", " << fy << "); the frame redrew";
+        for (const PixelRect& r : renderer_.LastRedrawn())
+            out << " (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h;
         return out.str();
     }
     Renderer& renderer_;
@@ -212,7 +212,7 @@ TEST_F(PartialRedrawTest, ColourChoicesAndATurnedOffRedrawDrawWhatAFullRedrawDra
     renderer->SetPartialRedraws(false);
     ASSERT_TRUE(PressAnItem());
     engine->Step();
-    EXPECT_EQ(renderer->LastRedrawn(), (PixelRect{0, 0, 720, 1280}));
+    EXPECT_EQ(renderer->LastRedrawn(), (std::vector<PixelRect>{{0, 0, 720, 1280}}));
 }
 
 }  // namespace
