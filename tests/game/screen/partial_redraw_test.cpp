@@ -45,11 +45,12 @@ class FrameChecker : public platform::EngineModule {
         seen_ = renderer_.FramesDrawn();
         ++frames;
         if (renderer_.LastRedrawnArea() < 720 * 1280) ++partial;
+        if (renderer_.ShowsStandIns()) ++withStandIns;
         if (failure.empty()) failure = Compare();
     }
     std::string step;
     std::string failure;
-    int frames = 0, partial = 0;
+    int frames = 0, partial = 0, withStandIns = 0;
 
   private:
     std::string Compare() {
@@ -176,8 +177,9 @@ TEST_F(PartialRedrawTest, ItemPressesAtEveryKindOfFramingDrawWhatAFullRedrawDraw
             ASSERT_TRUE(ok);
         }
     }
-    // The comparison means something only if frames were drawn in part.
+    // The comparison means something only if frames were drawn in part, stand-ins among them.
     EXPECT_GT(partialFrames, 3);
+    EXPECT_GT(checker->withStandIns, 0);
 }
 
 TEST_F(PartialRedrawTest, ColourChoicesAndATurnedOffRedrawDrawWhatAFullRedrawDraws) {
