@@ -10,7 +10,8 @@
 // are drawn over it when it is shown in the window, and into captures that ask for them.
 //
 // A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
-// changed); a window is presented again only when its picture was lost (expose, resize).
+// changed), and then only where its drawing calls differ from the last frame's (DrawOp); a
+// window is presented again only when its picture was lost (expose, resize).
 //
 // Each picture is drawn from a raster made for its exact size and cut to what is on screen,
 // copied 1:1. A raster not made yet is started on a worker and, meanwhile, the nearest one the
@@ -25,6 +26,7 @@
 #include "platform/core/screen.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_op.h"
 #include "platform/render/image_source.h"
 
 struct SDL_Window;
@@ -81,6 +83,16 @@ struct DrawContext {
         return {screenRect.x * factor, height - (screenRect.y + screenRect.h) * factor,
                 screenRect.w * factor, screenRect.h * factor};
     }
+
+    // An overlay that says RecordsDraws draws through these: with `record` set the calls are
+    // listed (under the clip in force) for the renderer to draw, all or in part; without it
+    // they are drawn at once.
+    std::vector<DrawOp>* record = nullptr;
+    void SetClip(const PixelRect& clip);
+    void ClearClip();
+    void Submit(DrawOp&& op);
+    bool clipped = false;  // the clip in force (SetClip)
+    PixelRect clip;
 };
 
 // Drawn after the sprites, by OverlayOrder, then in the order they were added.
@@ -94,6 +106,10 @@ class OverlayDrawer {
     // ads): pictures the game saves of itself leave them out.
     virtual bool InGamePictures() const { return true; }
     virtual int OverlayOrder() const { return 0; }
+    // True when it draws only through DrawContext::Submit (and SetClip): the renderer then
+    // knows what it drew and can redraw the frame in part. Any other overlay in the frame
+    // makes every frame a full redraw.
+    virtual bool RecordsDraws() const { return false; }
 };
 
 struct SurfaceDeleter {
@@ -111,7 +127,7 @@ class Renderer : public EngineModule {
     void Draw(Engine& engine) override;
     void EndFrame(Engine& engine) override;
     // Draws the next frame even if nothing changed.
-    void RequestRedraw() { redraw_ = true; }
+    void RequestRedraw() { redraw_ = fullRedraw_ = true; }
 
     // Window events, for the module that polls SDL: resize and expose (present again), F11
     // (toggle desktop full screen). True when the event was the renderer's business.
@@ -127,6 +143,10 @@ class Renderer : public EngineModule {
     // for factor > 1, without the UI overlays, or without the views others draw over the
     // game). None on failure, with an error logged.
     SurfacePtr Capture(int factor = 1, bool includeUi = true, bool includeOthersViews = false);
+    // The frame's present state drawn whole again into a target of its own, as a full redraw
+    // draws it, the UI included and the others' views left out: what the frame must equal
+    // however much of it the last frame drew. None on failure, with an error logged.
+    SurfacePtr DrawnWhole();
     // Screen captures to files; false with an error naming the file when it cannot be written.
     bool SavePng(const std::string& path, int factor = 1, bool includeUi = true,
                  bool includeOthersViews = false);
@@ -139,9 +159,15 @@ class Renderer : public EngineModule {
     // Where the frame sits in the window, in output pixels.
     Rect Letterbox() const { return letterbox_; }
 
-    uint64_t FramesDrawn() const { return framesDrawn_; }  // full redraws of the frame
-    uint64_t Presents() const { return presents_; }        // pictures shown in the window
-    int SpritesDrawn() const { return spritesDrawn_; }     // sprite draws of the last frame
+    uint64_t FramesDrawn() const { return framesDrawn_; }  // frames drawn, whole or in part
+    // The rectangles the last frame drew again (target pixels): the whole target for a full
+    // redraw, less when only part of the picture changed, none when nothing seen did.
+    const std::vector<PixelRect>& LastRedrawn() const { return lastRedrawn_; }
+    long long LastRedrawnArea() const;
+    // Whether a frame may be drawn in part (on by default; tests compare both ways).
+    void SetPartialRedraws(bool on) { partialRedraws_ = on; }
+    uint64_t Presents() const { return presents_; }     // pictures shown in the window
+    int SpritesDrawn() const { return spritesDrawn_; }  // sprite draws of the last frame
     // Whether the last frame showed a raster not made for its size (a sharp one is coming).
     bool ShowsStandIns() const { return standIns_; }
     // Whether the last frame's sprites were drawn from composed pictures (a glide's frame).
@@ -173,16 +199,21 @@ class Renderer : public EngineModule {
         bool draw = true;  // false: only prepared, for a view the camera is heading to
         bool waitHere = false;
     };
-    void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true);
+    // `frame`: drawing the frame itself, which may then be drawn in part over the last one.
+    void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true,
+                   bool frame = false);
     Affine2 ViewOf(const Camera& camera, const std::optional<CameraView>& view,
                    const Target& target) const;
     void PlanBackground(const Camera& camera, const Target& target, bool draw);
     void PlanSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target,
                     bool draw);
     void MakeRasters(bool wait);
+    // Lists the calls that draw a planned picture in ops_.
     void DrawPlanned(const Planned& p, const Target& target);
-    // A stand-in scaled by the engine itself into the headless frame; false where it cannot.
-    bool ScaleIntoFrame(SDL_Texture* texture, const ScaledCopy& copy);
+    // Makes `op` a stand-in scaled by the engine itself into the headless frame (its corner
+    // at x0, y0, k target pixels a pixel); false where it cannot.
+    bool ScaledOp(SDL_Texture* texture, double x0, double y0, double k, DrawOp& op);
+    void DrawScaledOp(const DrawOp& op, const PixelRect* clip);
     // Whether the frame's pixels can be reached directly (a software renderer drawing onto the
     // headless surface, unclipped and unscaled).
     bool DirectFrame() const;
@@ -205,6 +236,7 @@ class Renderer : public EngineModule {
         Affine2 view;               // world to the picture's pixels
         std::vector<Layer> layers;  // what it shows
         bool valid = false;
+        uint64_t serial = 0;  // tells its pixels from an earlier picture's
     };
     void LayersOf(const std::vector<SpriteRenderer*>& sorted, std::vector<Layer>& out) const;
     // Draws the frame's sprites from composed pictures; false when they cannot stand in.
@@ -217,6 +249,12 @@ class Renderer : public EngineModule {
     void KeepStill(const Affine2& view, const Target& target, bool gliding);
     void CopyFrameTo(Composed& picture, const Affine2& view, const Target& target);
     void CountComposedBytes() const;
+    // Draws the listed calls: all of them, or only within `region`.
+    // (Of the calls from `begin` to `end`.)
+    void DrawOps(const std::vector<DrawOp>& ops, DrawContext& context, const PixelRect* region,
+                 size_t begin = 0, size_t end = SIZE_MAX);
+    // The frame's region: the whole target, or the rectangles that changed since the last.
+    std::vector<PixelRect> region_;
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);
@@ -234,6 +272,11 @@ class Renderer : public EngineModule {
     int frameWidth_ = 0, frameHeight_ = 0;
     bool haveFrame_ = false;
     bool redraw_ = false;
+    bool fullRedraw_ = false;  // the next frame is drawn whole (asked for, or the target reset)
+    bool partialRedraws_ = true;
+    std::vector<DrawOp> ops_, lastOps_;  // this frame's calls and the frame's on the target
+    bool lastOpsValid_ = false;          // lastOps_ drew exactly what the target holds
+    std::vector<PixelRect> lastRedrawn_;
     bool needPresent_ = false;
     uint64_t drawnChange_ = 0;
     int outWidth_ = -1, outHeight_ = -1, windowWidth_ = -1, windowHeight_ = -1;
@@ -248,6 +291,7 @@ class Renderer : public EngineModule {
     std::vector<std::pair<const ImageSource*, RasterKey>> lastKeys_;  // the last frame's wants
     std::vector<Layer> layers_;  // the sprites of the frame being drawn, for composed pictures
     Composed still_, ahead_;
+    uint64_t composedSerial_ = 0;
     bool standIns_ = false;  // the last frame showed a raster not made for its size
     bool composed_ = false;  // the last frame was drawn from composed pictures
     uint64_t jobsSeen_ = 0;  // finished rasterizing jobs when it was drawn

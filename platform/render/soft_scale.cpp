@@ -21,10 +21,13 @@ void DrawScaled(const PixelView& source, const PixelView& target, const ScaledCo
         !std::isfinite(copy.y0))
         return;
     const double k = copy.k;
-    long dx0 = std::max(0L, FirstCentreAtOrPast(copy.x0));
-    long dx1 = std::min<long>(target.width, FirstCentreAtOrPast(copy.x0 + source.width * k));
-    long dy0 = std::max(0L, FirstCentreAtOrPast(copy.y0));
-    long dy1 = std::min<long>(target.height, FirstCentreAtOrPast(copy.y0 + source.height * k));
+    const long cx0 = std::max(0, copy.clipX), cy0 = std::max(0, copy.clipY);
+    const long cx1 = std::min<long>(target.width, long(copy.clipX) + copy.clipW);
+    const long cy1 = std::min<long>(target.height, long(copy.clipY) + copy.clipH);
+    long dx0 = std::max(cx0, FirstCentreAtOrPast(copy.x0));
+    long dx1 = std::min(cx1, FirstCentreAtOrPast(copy.x0 + source.width * k));
+    long dy0 = std::max(cy0, FirstCentreAtOrPast(copy.y0));
+    long dy1 = std::min(cy1, FirstCentreAtOrPast(copy.y0 + source.height * k));
     if (dx1 <= dx0 || dy1 <= dy0) return;
 
     // One source column per target column of the covered span, worked out once.

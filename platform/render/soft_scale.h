@@ -14,6 +14,8 @@ struct ScaledCopy {
     double k = 1;           // target pixels per source pixel (> 0)
     uint8_t r = 255, g = 255, b = 255, a = 255;  // colour and alpha modulation
     bool blend = true;                           // false: the modulated source replaces the target
+    // Only target pixels inside this rectangle change (the whole target by default).
+    int clipX = 0, clipY = 0, clipW = 1 << 30, clipH = 1 << 30;
 };
 
 struct PixelView {

@@ -1,8 +1,10 @@
 #pragma once
 // The textures made of rasters on each SDL_Renderer, kept while their raster lives.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,6 +30,10 @@ class TextureCache {
     // renderer's own surface, not a copy) the renderer reads to scale stand-ins itself.
     SDL_Texture* Get(const std::shared_ptr<const Raster>& raster);
     bool Software() const { return software_; }
+    // `source` (showing the raster of serial `content`) stretched once to w x h: a picture
+    // drawn at another shape than its raster's is then copied 1:1 on every frame rather than
+    // through the software renderer's scaler. The few last used are kept. Null on failure.
+    SDL_Texture* Stretched(SDL_Texture* source, uint64_t content, int w, int h);
     // Frees textures whose raster is gone.
     void Sweep();
     // The same for every renderer's cache.
@@ -42,6 +48,14 @@ class TextureCache {
     SDL_Renderer* renderer_;
     bool software_ = false;
     std::unordered_map<const Raster*, Entry> entries_;
+    struct StretchedEntry {
+        uint64_t content = 0;
+        int w = 0, h = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t used = 0;
+    };
+    std::vector<StretchedEntry> stretched_;
+    uint64_t stretchUses_ = 0;
     size_t sweepAt_ = 64;
 };
 
