@@ -44,6 +44,26 @@ TEST(SoftScale, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
         }
 }
 
+// A frame drawn in part redraws a clipped region: inside it the pixels are exactly the
+// unclipped draw's, outside nothing changes.
+TEST(SoftScale, AClippedDrawIsTheWholeDrawInsideTheClipAndNothingOutside) {
+    Pixels src(5, 4, 0);
+    for (size_t i = 0; i < src.data.size(); ++i)
+        src.data[i] = uint32_t(40 + i * 9) << 24 | uint32_t(i * 37 & 255) << 16 | 0x3070;
+    const uint32_t S = 0xff204060;
+    Pixels whole(16, 16, S);
+    ScaledCopy copy{-0.7, 1.4, 3.3};
+    DrawScaled(src.View(), whole.View(), copy);
+    Pixels part(16, 16, S);
+    copy.clipX = 3, copy.clipY = 2, copy.clipW = 7, copy.clipH = 20;
+    DrawScaled(src.View(), part.View(), copy);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool inside = x >= 3 && x < 10 && y >= 2;
+            EXPECT_EQ(part.At(x, y), inside ? whole.At(x, y) : S) << "at " << x << "," << y;
+        }
+}
+
 TEST(SoftScale, APictureOffTheTargetOrDegenerateDrawsNothing) {
     Pixels src(4, 4, 0xffff0000);
     for (ScaledCopy copy : {ScaledCopy{8.6, 0, 1.5}, ScaledCopy{-7, 0, 1.5},
