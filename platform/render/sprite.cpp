@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/render/picture_limits.h"
 
@@ -14,8 +15,19 @@ namespace {
 
 using SpriteKey = std::tuple<std::string, float, float, float>;
 
-std::map<SpriteKey, std::weak_ptr<Sprite>>& SpriteCache() {
-    static std::map<SpriteKey, std::weak_ptr<Sprite>> cache;
+// Hashed: a catalogue's scene asks for a sprite per layer, hundreds of thousands of times, and
+// the full paths share long prefixes that an ordered map compares again on every step.
+struct SpriteKeyHash {
+    size_t operator()(const SpriteKey& k) const {
+        size_t h = std::hash<std::string>()(std::get<0>(k));
+        for (float f : {std::get<1>(k), std::get<2>(k), std::get<3>(k)})
+            h = h * 31 + std::hash<float>()(f);
+        return h;
+    }
+};
+
+std::unordered_map<SpriteKey, std::weak_ptr<Sprite>, SpriteKeyHash>& SpriteCache() {
+    static std::unordered_map<SpriteKey, std::weak_ptr<Sprite>, SpriteKeyHash> cache;
     return cache;
 }
 
