@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -106,6 +109,7 @@ class Engine::SceneLoader : public LoadContext {
 
     // Many objects share a file: each path is checked once per load.
     Result<std::string> ResolveAsset(const std::string& path) override {
+        std::lock_guard hold(assetLock_);
         if (auto it = checkedAssets_.find(path); it != checkedAssets_.end()) return it->second;
         Result<std::string> full = CheckAsset(path);
         if (full) checkedAssets_.emplace(path, *full);
@@ -215,7 +219,9 @@ class Engine::SceneLoader : public LoadContext {
     bool BuildInParallel(JsonValue doc) {
         constexpr size_t kParallelFrom = 1024;  // templates; the shipped scene stays serial
         JsonValue list = doc.Find("templates");
-        if (!list.IsArray() || list.Size() < kParallelFrom || !HaveWorkerThreads()) return false;
+        if (!list.IsArray() || list.Size() < kParallelFrom || !HaveWorkerThreads() ||
+            inspectAssets_)
+            return false;
         const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
         if (threads < 2) return false;
         std::vector<JsonValue> entries;
@@ -245,23 +251,89 @@ class Engine::SceneLoader : public LoadContext {
             clean = clean && share.errors.empty();
             for (auto& o : share.objects) templates_.push_back(std::move(o));
         }
-        if (clean) {
-            for (auto& p : pendingFields_) SetFields(p);
-            for (const Share& share : shares)
-                for (const DeferredField& d : share.deferred)
-                    if (Result<> loaded = d.field->access->Load(*d.component, d.value, *this);
-                        !loaded)
-                        errors_.push_back(std::move(loaded).error());
-            clean = errors_.empty();
-        }
+        if (clean) clean = SetFieldsInParallel(shares, threads);
         if (clean) return true;
         errors_.clear();
         pendingFields_.clear();
+        rootsIndex_ = templatesIndex_ = nullptr;
         nameIndex_.clear();
         roots_.clear();
         templates_.clear();
         return false;
     }
+
+    // The fields left once every object exists, the live objects' among them (the catalogue's
+    // groups name every item): those that load on a worker are set on the threads, the rest
+    // (materials, press bindings) here afterwards, in file order.
+    bool SetFieldsInParallel(std::vector<Share>& shares, size_t threads) {
+        struct Task {
+            const PendingFields* whole = nullptr;  // a live object's component: all its fields
+            const DeferredField* from = nullptr;   // or a run of a share's deferred fields
+            const DeferredField* to = nullptr;
+            std::vector<DeferredField> rest;
+            bool failed = false;
+        };
+        std::vector<Task> tasks;
+        for (const PendingFields& p : pendingFields_) tasks.emplace_back().whole = &p;
+        constexpr size_t kRun = 1024;
+        for (const Share& share : shares)
+            for (size_t i = 0; i < share.deferred.size(); i += kRun) {
+                Task& task = tasks.emplace_back();
+                task.from = share.deferred.data() + i;
+                task.to = task.from + std::min(kRun, share.deferred.size() - i);
+            }
+        auto field = [](Task& task, Component& c, const FieldInfo* f, JsonValue value,
+                        LoadContext& context) {
+            if (!f || f->notSerialized) return void(task.failed = true);
+            if (!f->loadsOnWorker) return task.rest.push_back({&c, f, value});
+            if (!f->access->Load(c, value, context)) task.failed = true;
+        };
+        rootsIndex_ = &IndexOf(roots_);
+        templatesIndex_ = &IndexOf(templates_);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            WorkerContext context(*this);
+            for (size_t i; (i = next++) < tasks.size();) {
+                Task& task = tasks[i];
+                if (task.whole)
+                    for (JsonValue value : task.whole->fields)
+                        field(task, *task.whole->component,
+                              task.whole->component->Type().FindField(value.Key()), value, context);
+                for (const DeferredField* d = task.from; d != task.to; ++d)
+                    field(task, *d->component, d->field, d->value, context);
+            }
+        };
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+        work();
+        for (std::thread& w : workers) w.join();
+        for (const Task& task : tasks)
+            if (task.failed) return false;
+        for (const Task& task : tasks)
+            for (const DeferredField& d : task.rest)
+                if (!d.field->access->Load(*d.component, d.value, *this)) return false;
+        return true;
+    }
+
+    // What fields set on a worker ask through: the loader's look-ups, with the assets it has
+    // checked remembered on the thread (so the threads seldom meet at the loader's lock).
+    struct WorkerContext final : LoadContext {
+        explicit WorkerContext(SceneLoader& l) : loader(l) {}
+        Result<SceneObject*> ResolveObject(const std::string& path) override {
+            return loader.ResolveObject(path);
+        }
+        Result<Component*> ResolveComponent(const JsonValue& value, const TypeInfo& kind) override {
+            return loader.ResolveComponent(value, kind);
+        }
+        Result<std::string> ResolveAsset(const std::string& path) override {
+            if (auto it = checked.find(path); it != checked.end()) return it->second;
+            Result<std::string> full = loader.ResolveAsset(path);
+            if (full) checked.emplace(path, *full);
+            return full;
+        }
+        SceneLoader& loader;
+        std::unordered_map<std::string, std::string> checked;
+    };
 
     // On a worker: sets the fields that load alone and defers the others; an unknown field or a
     // bad value is noted (the serial pass words it).
@@ -307,6 +379,23 @@ class Engine::SceneLoader : public LoadContext {
     }
     void Error(std::string message) { errors_.push_back(std::move(message)); }
 
+    using NameIndex = std::unordered_map<std::string_view, SceneObject*>;
+    // The name index of a list of siblings, made on first use; safe from several threads.
+    const NameIndex& IndexOf(const std::vector<std::unique_ptr<SceneObject>>& list) {
+        // The two top lists, which most paths start in, are indexed before the threads start.
+        if (&list == &roots_ && rootsIndex_) return *rootsIndex_;
+        if (&list == &templates_ && templatesIndex_) return *templatesIndex_;
+        {
+            std::shared_lock read(indexLock_);
+            if (auto it = nameIndex_.find(&list); it != nameIndex_.end()) return it->second;
+        }
+        std::unique_lock write(indexLock_);
+        auto [it, fresh] = nameIndex_.try_emplace(&list);
+        if (fresh)
+            for (auto& o : list) it->second.emplace(o->name_, o.get());
+        return it->second;
+    }
+
     // Finds a path in the objects being built. Each list of siblings gets a name index on first
     // use, so a file with thousands of references stays linear; the first of equal names wins.
     SceneObject* Walk(std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {
@@ -316,9 +405,7 @@ class Engine::SceneLoader : public LoadContext {
             path.remove_prefix(1);
             size_t end = path.find('/');
             std::string_view name = path.substr(0, end);
-            auto& index = nameIndex_[current];
-            if (index.empty())
-                for (auto& o : *current) index.emplace(o->name_, o.get());
+            const auto& index = IndexOf(*current);
             auto it = index.find(name);
             if (it == index.end()) return nullptr;
             found = it->second;
@@ -477,7 +564,12 @@ class Engine::SceneLoader : public LoadContext {
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<PendingFields> pendingFields_;
-    std::unordered_map<const void*, std::unordered_map<std::string_view, SceneObject*>> nameIndex_;
+    // Look-ups a large scene makes from several threads at once.
+    std::unordered_map<const void*, NameIndex> nameIndex_;
+    std::shared_mutex indexLock_;
+    const NameIndex* rootsIndex_ = nullptr;
+    const NameIndex* templatesIndex_ = nullptr;
+    std::mutex assetLock_;
 };
 
 Result<> Engine::LoadScene(const std::string& path, bool runCreation) {

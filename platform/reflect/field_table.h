@@ -75,6 +75,17 @@ constexpr bool LoadsAlone() {
     else
         return false;
 }
+// True when the type's Load reaches beyond its value only through its LoadContext (whose
+// look-ups the scene loader makes safe from several threads) or through a cache that locks
+// (`static constexpr bool loadsOnWorker = true`): such fields are set on worker threads once
+// every object of a large scene exists.
+template <class V>
+constexpr bool LoadsOnWorker() {
+    if constexpr (requires { ValueTraits<V>::loadsOnWorker; })
+        return ValueTraits<V>::loadsOnWorker;
+    else
+        return LoadsAlone<V>();
+}
 }  // namespace detail
 
 template <>
@@ -191,6 +202,7 @@ template <class A>
 struct ValueTraits<AssetRef<A>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
+    static constexpr bool loadsOnWorker = true;  // the asset itself loads on first use
     static Result<> Load(AssetRef<A>& out, const JsonValue& j, LoadContext& ctx) {
         if (j.IsNull()) return out = {}, Ok();
         if (!j.IsString()) return Fail("expected an asset path, got " + JsonShort(j));
@@ -209,6 +221,7 @@ struct ValueTraits<std::vector<X>> {
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
     static constexpr bool loadsAlone = detail::LoadsAlone<X>();
+    static constexpr bool loadsOnWorker = detail::LoadsOnWorker<X>();
     static Result<> Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<X, Vec2>)
             if (j.IsString()) return LoadPointText(out, j.AsString());
@@ -433,6 +446,7 @@ class FieldTable {
         }
         f.componentType = detail::ComponentTypeOf<V>();
         f.loadsAlone = detail::LoadsAlone<V>() && !isStatic;
+        f.loadsOnWorker = detail::LoadsOnWorker<V>() && !isStatic;
         f.access = std::make_shared<detail::TypedAccess<V, Get>>(get);
         info_.fields.push_back(std::move(f));
         return FieldBuilder(info_.fields.back());

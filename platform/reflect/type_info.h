@@ -73,6 +73,8 @@ struct FieldInfo {
     // Its Load touches nothing but the value and the field (see detail::LoadsAlone): a large
     // scene sets it on a worker thread.
     bool loadsAlone = false;
+    // Its Load reaches others only through its LoadContext (see detail::LoadsOnWorker).
+    bool loadsOnWorker = false;
     std::vector<std::type_index> markers;
     std::shared_ptr<const FieldAccess> access;
 

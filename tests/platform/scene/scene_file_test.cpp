@@ -325,6 +325,18 @@ TEST_F(SceneFileTest, ALargeSceneReportsEveryProblemInFileOrder) {
           "object \"template:/T1300\": component Holder: unknown field \"nope\"",
           "object \"template:/T1301\": component Holder: field \"probes\": entry 0: no object at "
           "path \"template:/T9999/Kid\""}},
+        // Only what is looked up once every object exists: an asset, a reference.
+        {"look-ups",
+         [&](int i, std::string t) {
+             if (i == 5) return replace(t, "\"target\": \"/Live\"", "\"target\": \"/Dead\"");
+             if (i == 1400) return replace(t, "art/hat.svg", "art/none.svg");
+             return t;
+         },
+         {"object \"template:/T5\": component Holder: field \"target\": no object at path "
+          "\"/Dead\"",
+          "object \"template:/T1400\": component AssetUser: field \"art\": asset file "
+          "\"art/none.svg\" is missing (looked in " +
+              (dir / "art/none.svg").string() + ")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
