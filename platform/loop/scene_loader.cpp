@@ -219,7 +219,9 @@ class Engine::SceneLoader : public LoadContext {
     bool BuildInParallel(JsonValue doc) {
         constexpr size_t kParallelFrom = 1024;  // templates; the shipped scene stays serial
         JsonValue list = doc.Find("templates");
-        if (!list.IsArray() || list.Size() < kParallelFrom || !HaveWorkerThreads() ||
+        // Not in a browser: a page's threads come from a fixed pool, and a thread beyond it would
+        // wait for this thread, which waits for it.
+        if (kWebBuild || !list.IsArray() || list.Size() < kParallelFrom || !HaveWorkerThreads() ||
             inspectAssets_)
             return false;
         const size_t threads = std::min<size_t>(std::thread::hardware_concurrency(), 8);
