@@ -38,6 +38,17 @@ mergeInto(LibraryManager.library, {
       });
     }
   },
+  // A press (finger down or up, a mouse button, a key) runs the game's frame as soon as SDL has
+  // queued it: these listeners sit on the window, so they run after SDL's own on the canvas and
+  // the document. Moves and the wheel keep to the animation frames, which they arrive with.
+  dressup_frames_on_input: function () {
+    var now = function () {
+      if (Module['_dressup_frame_now']) Module['_dressup_frame_now']();
+    };
+    ['touchstart', 'touchend', 'mousedown', 'mouseup', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, now, { passive: true });
+    });
+  },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();
   },

@@ -20,7 +20,11 @@ void dressup_offer_download(const char* path);
 void dressup_game_ended();
 void dressup_frame_presented();
 void dressup_set_idle(int idle);
+void dressup_frames_on_input();
 }
+
+// The page calls this right after SDL has queued a press (web/library_dressup.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_frame_now();
 
 namespace {
 struct Frames {
@@ -58,9 +62,21 @@ void StepPace() {
     gDrew = false;
 }
 
+// Set while a frame runs: an event the frame itself dispatches (a download's click, a key the
+// page sends) must not start another inside it.
+bool gInFrame = false;
+
 void OneFrame(void*) {
-    if (!gFrames) return;
-    if (gFrames->frame()) return StepPace();
+    if (!gFrames || gInFrame) return;
+    bool more;
+    {
+        struct Running {
+            Running() { gInFrame = true; }
+            ~Running() { gInFrame = false; }
+        } running;
+        more = gFrames->frame();
+    }
+    if (more) return StepPace();
     emscripten_cancel_main_loop();
     // The game's objects go first, then the page is told, so nothing draws over its message.
     std::unique_ptr<Frames> last = std::move(gFrames);
@@ -68,6 +84,10 @@ void OneFrame(void*) {
     if (last->done) last->done();
 }
 }  // namespace
+
+extern "C" void dressup_frame_now() {
+    OneFrame(nullptr);
+}
 
 bool HaveWorkerThreads() {
 #ifdef __EMSCRIPTEN_PTHREADS__
@@ -79,6 +99,9 @@ bool HaveWorkerThreads() {
 
 void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     gFrames = std::make_unique<Frames>(Frames{std::move(frame), std::move(done)});
+    // A press is answered by a frame at once, not at the next animation frame (up to a whole
+    // display refresh later): the browser shows it with its next picture.
+    dressup_frames_on_input();
     // 0: at the browser's own pace (requestAnimationFrame); no simulated loop, so this returns.
     emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
 }
