@@ -62,21 +62,24 @@ async function pressToFrame(page, x, y) {
 // drawn after a press.
 function noteFrameStarts() {
   window.frameStarts = [];
+  // Posted at the start of each animation frame while a press waits to be shown, so it runs as
+  // soon as this frame's rendering is done, before any task the game's frame posts (the plain
+  // build's raster slices); it counts only once the press's picture was drawn.
   const afterRendering = new MessageChannel();
-  afterRendering.port1.onmessage = () => (window.shownAt = performance.now());
+  afterRendering.port1.onmessage = () => {
+    if (window.firstAfter && !window.shownAt) window.shownAt = performance.now();
+  };
   const real = window.requestAnimationFrame.bind(window);
   // The first picture after a press is drawn in the press's own handler (seen before this
   // animation frame's work, which may draw another) or in this animation frame (seen after it);
   // either way this frame's rendering hands it to the compositor.
   const seen = () => {
-    if (window.pressedAt && !window.firstAfter && Module.lastShown > window.pressedAt) {
-      window.firstAfter = Module.lastShown;
-      afterRendering.port2.postMessage(0);
-    }
+    if (window.pressedAt && !window.firstAfter && Module.lastShown > window.pressedAt) window.firstAfter = Module.lastShown;
   };
   window.requestAnimationFrame = (f) => real((t) => {
     window.frameStarts.push(performance.now());
     if (window.frameStarts.length > 600) window.frameStarts.splice(0, 300);
+    if (window.pressedAt && !window.shownAt) afterRendering.port2.postMessage(0);
     seen();
     f(t);
     seen();
@@ -157,7 +160,9 @@ for (const [label, isolated] of [['threads (isolated)', true], ['plain (not isol
     console.log(`transfer size (as sent, gzip): ${(median(sizes) / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
     console.log(`navigation to first frame: median ${ms(median(nav))} of ${runs} (${nav.map((v) => v.toFixed(0)).join(', ')})` +
       (native ? `; ratio to the desktop ${(median(nav) / native).toFixed(2)} (goal <= 1.5)` : ''));
-    console.log(`  where it went (medians, ms from navigation): ${Object.keys(parts[0]).map((k) => `${k} ${median(parts.map((p) => p[k])).toFixed(0)}`).join(', ')}`);
+    // A step the page does not mark (an older build) has no time: NaN, which comes back as null.
+    const at = (k) => { const v = median(parts.map((p) => p[k] ?? NaN)); return Number.isFinite(v) ? v.toFixed(0) : '-'; };
+    console.log(`  where it went (medians, ms from navigation): ${Object.keys(parts[0]).map((k) => `${k} ${at(k)}`).join(', ')}`);
 
     // The idle page (silent before any touch; with the music after one; the music switched off),
     // then item presses, in one session.

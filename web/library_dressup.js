@@ -49,6 +49,18 @@ mergeInto(LibraryManager.library, {
       window.addEventListener(type, now, { passive: true });
     });
   },
+  // A task after the animation frame's rendering: a message posted while the frame runs is
+  // handled once the frame (its drawing, then the hand-over to the compositor) is done.
+  dressup_after_rendering: function () {
+    if (!Module['afterRendering']) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        if (Module['_dressup_run_after_frame']) Module['_dressup_run_after_frame']();
+      };
+      Module['afterRendering'] = channel.port2;
+    }
+    Module['afterRendering'].postMessage(0);
+  },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();
   },

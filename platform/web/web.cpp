@@ -21,10 +21,13 @@ void dressup_game_ended();
 void dressup_frame_presented();
 void dressup_set_idle(int idle);
 void dressup_frames_on_input();
+void dressup_after_rendering();
 }
 
-// The page calls this right after SDL has queued a press (web/library_dressup.js).
+// The page calls these: right after SDL has queued a press, and in the task it posts after an
+// animation frame's rendering (web/library_dressup.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void dressup_frame_now();
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_run_after_frame();
 
 namespace {
 struct Frames {
@@ -66,7 +69,13 @@ void StepPace() {
 // page sends) must not start another inside it.
 bool gInFrame = false;
 
-void OneFrame(void*) {
+// What AfterFrameShown keeps, and whether the task that runs it has been posted.
+std::function<void()> gAfterFrame;
+bool gAfterFramePosted = false;
+
+// `paced` is set for the frames the browser's loop runs (an animation frame or an idle step),
+// null for one run at once for a press.
+void OneFrame(void* paced) {
     if (!gFrames || gInFrame) return;
     bool more;
     {
@@ -76,7 +85,13 @@ void OneFrame(void*) {
         } running;
         more = gFrames->frame();
     }
-    if (more) return StepPace();
+    if (more) {
+        if (paced && gAfterFrame && !gAfterFramePosted) {
+            gAfterFramePosted = true;
+            dressup_after_rendering();
+        }
+        return StepPace();
+    }
     emscripten_cancel_main_loop();
     // The game's objects go first, then the page is told, so nothing draws over its message.
     std::unique_ptr<Frames> last = std::move(gFrames);
@@ -87,6 +102,13 @@ void OneFrame(void*) {
 
 extern "C" void dressup_frame_now() {
     OneFrame(nullptr);
+}
+
+extern "C" void dressup_run_after_frame() {
+    gAfterFramePosted = false;
+    std::function<void()> work = std::move(gAfterFrame);
+    gAfterFrame = nullptr;
+    if (work) work();
 }
 
 bool HaveWorkerThreads() {
@@ -103,7 +125,8 @@ void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     // display refresh later): the browser shows it with its next picture.
     dressup_frames_on_input();
     // 0: at the browser's own pace (requestAnimationFrame); no simulated loop, so this returns.
-    emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
+    static int paced;
+    emscripten_set_main_loop_arg(OneFrame, &paced, 0, 0);
 }
 
 Result<> KeepFileChange(const std::string& path, bool removed) {
@@ -125,6 +148,10 @@ void NoteFramePresented() {
     dressup_frame_presented();
 }
 
+void AfterFrameShown(std::function<void()> work) {
+    gAfterFrame = std::move(work);
+}
+
 #else
 
 bool HaveWorkerThreads() {
@@ -143,6 +170,9 @@ Result<> KeepFileChange(const std::string&, bool) {
 void OfferDownload(const std::string&) {}
 void ShowGameEnded() {}
 void NoteFramePresented() {}
+void AfterFrameShown(std::function<void()> work) {
+    if (work) work();
+}
 
 #endif
 
