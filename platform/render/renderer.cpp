@@ -610,8 +610,10 @@ void Renderer::MakeRasters(bool wait) {
         bool steady =
             std::find(lastKeys_.begin(), lastKeys_.end(),
                       std::pair<const ImageSource*, RasterKey>{p.image, p.key}) != lastKeys_.end();
-        // The first frame is drawn sharp, its rasters made side by side.
-        p.waitHere = p.draw && (wait || (missing && !haveFrame_));
+        // The first frame is drawn sharp, its rasters made side by side, where workers make
+        // them; without any (a page that is not cross-origin isolated) it shows stand-ins at
+        // once and the sharp rasters follow between frames.
+        p.waitHere = p.draw && (wait || (missing && !haveFrame_ && HaveWorkerThreads()));
         if (!p.draw)
             p.image->Pick(p.key, Need::Ahead);
         else if (wait || missing || steady)
