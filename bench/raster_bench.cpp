@@ -6,7 +6,8 @@
 //                   to the closest (face) framing the first time and again, the median frame
 //                   of all glides, the longest frame of any glide
 //   ItemPress       an item press to its first drawn frame, and to its sharp frame, at the
-//                   full view, a group zoom and the face
+//                   full view, a group zoom and the face; of the first frame, the press
+//                   call itself (the game's logic) and the share of the screen drawn again
 //   ForcedRedraw    a full redraw with nothing changed, at the full view and at the face,
 //                   against one full-screen blend of a 720x1280 texture on the same renderer
 //   Memory          every framing visited twice: the process's peak and current resident
@@ -251,6 +252,14 @@ void Glides(benchmark::State& state) {
     }
 }
 
+// What the last press's first frame cost: the press itself (the game's logic) and the share
+// of the screen drawn again.
+struct PressParts {
+    double logicMs = 0;
+    double redrawnShare = 0;
+};
+PressParts gLastPress;
+
 // Presses the first item of the selected group that is not worn and not locked: the time to
 // its first drawn frame and to the frame where every picture is sharp.
 std::pair<double, double> PressAnItem(Session& s) {
@@ -259,8 +268,12 @@ std::pair<double, double> PressAnItem(Session& s) {
         if (!item || item->defaultLock || s.d->HasItemTemplateEquipped(item)) continue;
         auto t0 = Clock::now();
         s.d->OnItemBtnPressed(s.d->btnItems[k].Get());
+        gLastPress.logicMs = Ms(t0, Clock::now());
         s.engine->Step();
         double first = Ms(t0, Clock::now());
+#ifndef RASTER_BENCH_BASELINE
+        gLastPress.redrawnShare = double(s.renderer->LastRedrawnArea()) / (720.0 * 1280.0);
+#endif
         for (int i = 0; i < 2000 && !s.Sharp(); ++i) s.engine->Step();
         return {first, Ms(t0, Clock::now())};
     }
@@ -288,18 +301,22 @@ void ItemPress(benchmark::State& state) {
         const std::pair<const char*, std::pair<int, int>> where[] = {
             {"full", full}, {"group", group}, {"face", face}};
         for (auto& [name, f] : where) {
-            std::vector<double> firsts, sharps;
-            for (int i = 0; i < 3; ++i) {
+            std::vector<double> firsts, sharps, logic, share;
+            for (int i = 0; i < 5; ++i) {
                 s.Select(f);
                 s.Settle();
                 auto [first, sharp] = PressAnItem(s);
                 if (first < 0) break;
                 firsts.push_back(first);
                 sharps.push_back(sharp);
+                logic.push_back(gLastPress.logicMs);
+                share.push_back(gLastPress.redrawnShare);
                 s.Settle();
             }
             state.counters[std::string(name) + "_first_ms"] = Median(firsts);
             state.counters[std::string(name) + "_sharp_ms"] = Median(sharps);
+            state.counters[std::string(name) + "_logic_ms"] = Median(logic);
+            state.counters[std::string(name) + "_redrawn_share"] = Median(share);
         }
     }
 }

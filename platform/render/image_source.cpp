@@ -184,6 +184,11 @@ PixelBox OpaqueBox(SDL_Surface* s, int left, int top, int width, int height) {
 
 }  // namespace detail
 
+uint64_t NextRasterSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Raster::~Raster() {
     if (pixels) SDL_FreeSurface(pixels);
 }

@@ -47,6 +47,10 @@ struct RasterKey {
     }
 };
 
+// A number no other raster of the process has: what a drawing call shows, told apart from a
+// raster made later at the same address.
+uint64_t NextRasterSerial();
+
 // One decoded picture at one scale, cut to a region and trimmed.
 struct Raster {
     Raster() = default;
@@ -57,6 +61,7 @@ struct Raster {
     // The trimmed part, ARGB8888; null when fully transparent, and for an image's raster once
     // its texture holds the pixels (see TextureCache::Get).
     mutable SDL_Surface* pixels = nullptr;
+    const uint64_t serial = NextRasterSerial();
     float scale = 1;                    // raster pixels per source pixel
     int fullWidth = 0, fullHeight = 0;  // the whole raster at this scale
     int trimX = 0, trimY = 0;           // top-left of the trimmed part in it (y down)

@@ -184,6 +184,7 @@ void Renderer::FollowScreenSize() {
         return;
     }
     haveFrame_ = false;
+    lastOpsValid_ = false;
 }
 
 ScreenSize ScreenSizeForWindow(int outW, int outH, int configW, int configH, float minAspect,
@@ -249,9 +250,11 @@ void Renderer::DrawFrame() {
     ImageSource::BeginDrawPass();
     standIns_ = false;
     jobsSeen_ = ImageSource::FinishedJobs();
+    if (!haveFrame_) lastOpsValid_ = false;
     // The frame is the game's own picture: views others draw over it (an ad service's) are
     // added when it is shown, so a capture of the game reads the frame as it is.
-    DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false);
+    DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false,
+              /*frame=*/true);
     ImageSource::EndDrawPass();
     drawnChange_ = change;
     haveFrame_ = true;
@@ -321,8 +324,10 @@ Affine2 Renderer::ViewOf(const Camera& camera, const std::optional<CameraView>& 
     return Affine2{k, 0, 0, -k, target.width * 0.5f - c.x * k, target.height * 0.5f + c.y * k};
 }
 
-void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOthersViews) {
+void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOthersViews,
+                         bool frame) {
     spritesDrawn_ = 0;
+    ops_.clear();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
 
@@ -341,8 +346,13 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
         Color bg = cameras.front()->BackgroundColor();
         clear = {ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255};
     }
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(sdl_);
+    // The clear is listed too: a frame drawn in part fills its region with it.
+    DrawOp clearOp;
+    clearOp.kind = DrawOp::Kind::Fill;
+    clearOp.dst = {0, 0, target.width, target.height};
+    clearOp.r = clear.r, clearOp.g = clear.g, clearOp.b = clear.b, clearOp.a = 255;
+    clearOp.blend = false;
+    ops_.push_back(clearOp);
 
     if (!cameras.empty()) {
         sorted_ = engine_.FindComponents<SpriteRenderer>();
@@ -383,14 +393,15 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     }
     for (size_t i = first; i < plan_.size(); ++i)
         if (plan_[i].draw) DrawPlanned(plan_[i], target);
-    if (target.factor == 1) {
+    if (frame) {
         lastKeys_.clear();
         for (const Planned& p : plan_) lastKeys_.push_back({p.image, p.key});
     }
     plan_.clear();
 
+    DrawContext context{sdl_, target.width, target.height, target.factor, &engine_.Screen()};
+    bool listedAll = true;  // every call of the frame is known: it may be drawn in part
     if (!overlays_.empty()) {
-        DrawContext context{sdl_, target.width, target.height, target.factor, &engine_.Screen()};
         std::vector<OverlayDrawer*> overlays = overlays_;
         std::stable_sort(overlays.begin(), overlays.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
             return a->OverlayOrder() < b->OverlayOrder();
@@ -400,11 +411,118 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
             if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
             if (!includeUi && o->IsUi()) continue;
             if (!includeOthersViews && !o->InGamePictures()) continue;
-            o->DrawOverlay(context);
-            SDL_RenderSetClipRect(sdl_, nullptr);
+            if (o->RecordsDraws()) {
+                context.record = &ops_;
+                o->DrawOverlay(context);
+                context.ClearClip();
+                context.record = nullptr;
+            } else {
+                DrawOp op;
+                op.kind = DrawOp::Kind::Overlay;
+                op.overlay = o;
+                ops_.push_back(op);
+                listedAll = false;
+            }
         }
     }
+
+    const PixelRect whole{0, 0, target.width, target.height};
+    region_.assign(1, whole);
+    bool partial = frame && partialRedraws_ && listedAll && lastOpsValid_ && !fullRedraw_;
+    if (partial) {
+        region_ = ChangedRegion(lastOps_, ops_, target.width, target.height);
+        long long area = 0;
+        for (const PixelRect& r : region_) area += r.Area();
+        // Most of the picture changed: a full redraw costs no more.
+        if (area * 5 > whole.Area() * 3) partial = false, region_.assign(1, whole);
+    }
+    if (partial) {
+        for (const PixelRect& r : region_) DrawOps(ops_, context, &r);
+    } else {
+        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(sdl_);
+        DrawOps(ops_, context, nullptr);
+    }
     SDL_RenderFlush(sdl_);
+    if (frame) {
+        std::swap(lastOps_, ops_);
+        lastOpsValid_ = listedAll;
+        lastRedrawn_ = region_;
+        fullRedraw_ = false;
+    }
+    ops_.clear();
+}
+
+void Renderer::DrawOps(const std::vector<DrawOp>& ops, DrawContext& context,
+                       const PixelRect* region) {
+    bool clipOn = false;
+    PixelRect clipNow;
+    auto clipTo = [&](const PixelRect* want) {
+        if (!want) {
+            if (clipOn) SDL_RenderSetClipRect(sdl_, nullptr);
+            clipOn = false;
+            return;
+        }
+        if (clipOn && clipNow == *want) return;
+        SDL_Rect r{want->x, want->y, want->w, want->h};
+        SDL_RenderSetClipRect(sdl_, &r);
+        clipOn = true;
+        clipNow = *want;
+    };
+    // A full redraw has cleared already: the clear is the first call.
+    size_t from = region ? 0 : 1;
+    for (size_t i = from; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
+        if (op.kind == DrawOp::Kind::Overlay) {
+            if (std::find(overlays_.begin(), overlays_.end(), op.overlay) == overlays_.end())
+                continue;
+            clipTo(nullptr);
+            op.overlay->DrawOverlay(context);
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            continue;
+        }
+        if (region) {
+            PixelRect area = op.clipped ? op.clip.Intersect(*region) : *region;
+            if (area.Empty() || !op.Bounds(context.width, context.height).Overlaps(area)) continue;
+            clipTo(&area);
+        } else {
+            clipTo(op.clipped ? &op.clip : nullptr);
+        }
+        Execute(sdl_, op);
+    }
+    clipTo(nullptr);
+}
+
+long long Renderer::LastRedrawnArea() const {
+    long long area = 0;
+    for (const PixelRect& r : lastRedrawn_) area += r.Area();
+    return area;
+}
+
+// --- the overlays' drawing context ---------------------------------------------------------
+
+void DrawContext::SetClip(const PixelRect& to) {
+    clipped = true;
+    clip = to;
+    if (record) return;
+    SDL_Rect r{to.x, to.y, to.w, to.h};
+    SDL_RenderSetClipRect(sdl, &r);
+}
+
+void DrawContext::ClearClip() {
+    bool was = clipped;
+    clipped = false;
+    if (!record && was) SDL_RenderSetClipRect(sdl, nullptr);
+}
+
+void DrawContext::Submit(DrawOp&& op) {
+    if (!record) {
+        Execute(sdl, op);
+        return;
+    }
+    op.clipped = clipped;
+    op.clip = clip;
+    record->push_back(std::move(op));
 }
 
 namespace {
@@ -535,19 +653,22 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
           ca = ToByte(p.tint.a);
     if (ca == 0) return;
     if (p.upright) {
-        SDL_SetTextureColorMod(texture, cr, cg, cb);
-        SDL_SetTextureAlphaMod(texture, ca);
-        // An opaque picture is copied: the same pixels as blending it, several times faster.
-        SDL_SetTextureBlendMode(
-            texture, raster->opaque && ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // The raster's pixels in the key's: 1 for a sharp raster, which is then copied 1:1.
         double k = double(p.keyScale) / raster->scale;
         double x0 = p.originX + raster->trimX * k, y0 = p.originY + raster->trimY * k;
         double w = raster->width * k, h = raster->height * k;
+        DrawOp op;
+        op.kind = DrawOp::Kind::Copy;
+        op.texture = texture;
+        op.content = raster->serial;
+        op.texW = raster->width;
+        op.texH = raster->height;
+        op.r = cr, op.g = cg, op.b = cb, op.a = ca;
+        // An opaque picture is copied: the same pixels as blending it, several times faster.
+        op.blend = !(raster->opaque && ca == 255);
         if (k == 1.0) {
-            SDL_Rect dst{static_cast<int>(x0), static_cast<int>(y0), raster->width, raster->height};
-            SDL_RenderCopy(sdl_, texture, nullptr, &dst);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // as others expect it
+            op.dst = {static_cast<int>(x0), static_cast<int>(y0), raster->width, raster->height};
+            ops_.push_back(std::move(op));
             ++spritesDrawn_;
             return;
         }
@@ -562,11 +683,12 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
         int sx1 = std::min(raster->width, static_cast<int>(std::ceil((vx1 - x0) / k)));
         int sy1 = std::min(raster->height, static_cast<int>(std::ceil((vy1 - y0) / k)));
         if (sx1 <= sx0 || sy1 <= sy0) return;
-        SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-        SDL_FRect dst{static_cast<float>(x0 + sx0 * k), static_cast<float>(y0 + sy0 * k),
-                      static_cast<float>((sx1 - sx0) * k), static_cast<float>((sy1 - sy0) * k)};
-        SDL_RenderCopyF(sdl_, texture, &src, &dst);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        op.wholeSrc = false;
+        op.src = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+        op.floatDst = true;
+        op.dstF = {static_cast<float>(x0 + sx0 * k), static_cast<float>(y0 + sy0 * k),
+                   static_cast<float>((sx1 - sx0) * k), static_cast<float>((sy1 - sy0) * k)};
+        ops_.push_back(std::move(op));
         ++spritesDrawn_;
         return;
     }
@@ -576,26 +698,34 @@ void Renderer::DrawPlanned(const Planned& p, const Target& target) {
     Vec2 corners[4] = {m.Apply({local.x, local.y + local.h}),
                        m.Apply({local.x + local.w, local.y + local.h}),
                        m.Apply({local.x + local.w, local.y}), m.Apply({local.x, local.y})};
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_Color c{cr, cg, cb, ca};
     SDL_Vertex v[4] = {{{corners[0].x, corners[0].y}, c, {0, 0}},
                        {{corners[1].x, corners[1].y}, c, {1, 0}},
                        {{corners[2].x, corners[2].y}, c, {1, 1}},
                        {{corners[3].x, corners[3].y}, c, {0, 1}}};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_FPoint points[4];
     for (int i = 0; i < 4; ++i) points[i] = {corners[i].x, corners[i].y};
+    DrawOp op;
+    op.kind = DrawOp::Kind::Geometry;
+    op.texture = texture;
+    op.content = raster->serial;
+    auto keep = [&](const SDL_Vertex* from, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            op.vertices.push_back({from[i].position.x, from[i].position.y, from[i].color.r,
+                                   from[i].color.g, from[i].color.b, from[i].color.a,
+                                   from[i].tex_coord.x, from[i].tex_coord.y});
+    };
     // Corners far off the target would overflow SDL's integer maths: cut the quad first.
     if (FarOutside(points, target.width, target.height)) {
         std::vector<SDL_Vertex> shown;
         ClipQuad(v, target.width, target.height, shown);
         if (shown.empty()) return;
-        SDL_RenderGeometry(sdl_, texture, shown.data(), static_cast<int>(shown.size()), nullptr, 0);
+        keep(shown.data(), shown.size());
     } else {
-        SDL_RenderGeometry(sdl_, texture, v, 4, kIndices, 6);
+        keep(v, 4);
+        op.indices = {0, 1, 2, 0, 2, 3};
     }
+    ops_.push_back(std::move(op));
     ++spritesDrawn_;
 }
 
@@ -670,7 +800,7 @@ bool Renderer::HandleEvent(const SDL_Event& e) {
         }
     }
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-        redraw_ = true;
+        redraw_ = fullRedraw_ = true;  // the frame's texture lost its picture
         return true;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
@@ -741,6 +871,25 @@ SurfacePtr Renderer::Capture(int factor, bool includeUi, bool includeOthersViews
     SDL_SetRenderTarget(sdl_, frame_);
     SDL_DestroyTexture(target);
     spritesDrawn_ = shown;  // the counts describe the frame on screen
+    return out;
+}
+
+SurfacePtr Renderer::DrawnWhole() {
+    SDL_Texture* target = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, frameWidth_, frameHeight_);
+    if (!target) {
+        Log::Error(std::string("[render] cannot make a redraw target: ") + SDL_GetError());
+        return nullptr;
+    }
+    int shown = spritesDrawn_;
+    bool standIns = standIns_;
+    SDL_SetRenderTarget(sdl_, target);
+    DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false);
+    SurfacePtr out = ReadPixels(frameWidth_, frameHeight_);
+    SDL_SetRenderTarget(sdl_, frame_);
+    SDL_DestroyTexture(target);
+    spritesDrawn_ = shown;  // the counts describe the frame on screen
+    standIns_ = standIns;
     return out;
 }
 

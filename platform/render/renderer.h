@@ -10,7 +10,8 @@
 // are drawn over it when it is shown in the window, and into captures that ask for them.
 //
 // A frame is drawn only when engine.ChangeCount() moved since the last one (or the screen size
-// changed); a window is presented again only when its picture was lost (expose, resize).
+// changed), and then only where its drawing calls differ from the last frame's (DrawOp); a
+// window is presented again only when its picture was lost (expose, resize).
 //
 // Each picture is drawn from a raster made for its exact size and cut to what is on screen,
 // copied 1:1. A raster not made yet is started on a worker and, meanwhile, the nearest one the
@@ -25,6 +26,7 @@
 #include "platform/core/screen.h"
 #include "platform/loop/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/draw_op.h"
 #include "platform/render/image_source.h"
 
 struct SDL_Window;
@@ -79,6 +81,16 @@ struct DrawContext {
         return {screenRect.x * factor, height - (screenRect.y + screenRect.h) * factor,
                 screenRect.w * factor, screenRect.h * factor};
     }
+
+    // An overlay that says RecordsDraws draws through these: with `record` set the calls are
+    // listed (under the clip in force) for the renderer to draw, all or in part; without it
+    // they are drawn at once.
+    std::vector<DrawOp>* record = nullptr;
+    void SetClip(const PixelRect& clip);
+    void ClearClip();
+    void Submit(DrawOp&& op);
+    bool clipped = false;  // the clip in force (SetClip)
+    PixelRect clip;
 };
 
 // Drawn after the sprites, by OverlayOrder, then in the order they were added.
@@ -92,6 +104,10 @@ class OverlayDrawer {
     // ads): pictures the game saves of itself leave them out.
     virtual bool InGamePictures() const { return true; }
     virtual int OverlayOrder() const { return 0; }
+    // True when it draws only through DrawContext::Submit (and SetClip): the renderer then
+    // knows what it drew and can redraw the frame in part. Any other overlay in the frame
+    // makes every frame a full redraw.
+    virtual bool RecordsDraws() const { return false; }
 };
 
 struct SurfaceDeleter {
@@ -109,7 +125,7 @@ class Renderer : public EngineModule {
     void Draw(Engine& engine) override;
     void EndFrame(Engine& engine) override;
     // Draws the next frame even if nothing changed.
-    void RequestRedraw() { redraw_ = true; }
+    void RequestRedraw() { redraw_ = fullRedraw_ = true; }
 
     // Window events, for the module that polls SDL: resize and expose (present again), F11
     // (toggle desktop full screen). True when the event was the renderer's business.
@@ -125,6 +141,10 @@ class Renderer : public EngineModule {
     // for factor > 1, without the UI overlays, or without the views others draw over the
     // game). None on failure, with an error logged.
     SurfacePtr Capture(int factor = 1, bool includeUi = true, bool includeOthersViews = false);
+    // The frame's present state drawn whole again into a target of its own, as a full redraw
+    // draws it, the UI included and the others' views left out: what the frame must equal
+    // however much of it the last frame drew. None on failure, with an error logged.
+    SurfacePtr DrawnWhole();
     // Screen captures to files; false with an error naming the file when it cannot be written.
     bool SavePng(const std::string& path, int factor = 1, bool includeUi = true,
                  bool includeOthersViews = false);
@@ -137,9 +157,15 @@ class Renderer : public EngineModule {
     // Where the frame sits in the window, in output pixels.
     Rect Letterbox() const { return letterbox_; }
 
-    uint64_t FramesDrawn() const { return framesDrawn_; }  // full redraws of the frame
-    uint64_t Presents() const { return presents_; }        // pictures shown in the window
-    int SpritesDrawn() const { return spritesDrawn_; }     // sprite draws of the last frame
+    uint64_t FramesDrawn() const { return framesDrawn_; }  // frames drawn, whole or in part
+    // The rectangles the last frame drew again (target pixels): the whole target for a full
+    // redraw, less when only part of the picture changed, none when nothing seen did.
+    const std::vector<PixelRect>& LastRedrawn() const { return lastRedrawn_; }
+    long long LastRedrawnArea() const;
+    // Whether a frame may be drawn in part (on by default; tests compare both ways).
+    void SetPartialRedraws(bool on) { partialRedraws_ = on; }
+    uint64_t Presents() const { return presents_; }     // pictures shown in the window
+    int SpritesDrawn() const { return spritesDrawn_; }  // sprite draws of the last frame
     // Whether the last frame showed a raster not made for its size (a sharp one is coming).
     bool ShowsStandIns() const { return standIns_; }
 
@@ -169,14 +195,21 @@ class Renderer : public EngineModule {
         bool draw = true;  // false: only prepared, for a view the camera is heading to
         bool waitHere = false;
     };
-    void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true);
+    // `frame`: drawing the frame itself, which may then be drawn in part over the last one.
+    void DrawScene(const Target& target, bool includeUi, bool includeOthersViews = true,
+                   bool frame = false);
     Affine2 ViewOf(const Camera& camera, const std::optional<CameraView>& view,
                    const Target& target) const;
     void PlanBackground(const Camera& camera, const Target& target, bool draw);
     void PlanSprite(const SpriteRenderer& renderer, const Affine2& view, const Target& target,
                     bool draw);
     void MakeRasters(bool wait);
+    // Lists the calls that draw a planned picture in ops_.
     void DrawPlanned(const Planned& p, const Target& target);
+    // Draws the listed calls: all of them, or only within `region`.
+    void DrawOps(const std::vector<DrawOp>& ops, DrawContext& context, const PixelRect* region);
+    // The frame's region: the whole target, or the rectangles that changed since the last.
+    std::vector<PixelRect> region_;
     void PresentFrame();
     // Draws the views others draw over the game (an ad service's) onto the window's picture.
     void DrawOthersViews(const SDL_Rect& area);
@@ -194,6 +227,11 @@ class Renderer : public EngineModule {
     int frameWidth_ = 0, frameHeight_ = 0;
     bool haveFrame_ = false;
     bool redraw_ = false;
+    bool fullRedraw_ = false;  // the next frame is drawn whole (asked for, or the target reset)
+    bool partialRedraws_ = true;
+    std::vector<DrawOp> ops_, lastOps_;  // this frame's calls and the frame's on the target
+    bool lastOpsValid_ = false;          // lastOps_ drew exactly what the target holds
+    std::vector<PixelRect> lastRedrawn_;
     bool needPresent_ = false;
     uint64_t drawnChange_ = 0;
     int outWidth_ = -1, outHeight_ = -1, windowWidth_ = -1, windowHeight_ = -1;

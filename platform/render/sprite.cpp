@@ -128,7 +128,7 @@ SpriteTexture Sprite::TextureAt(SDL_Renderer* renderer, int width, int height) c
     return {texture,
             Rect{raster->trimX / rs * fx, raster->trimY / rs * fy, raster->width / rs * fx,
                  raster->height / rs * fy},
-            raster->width, raster->height};
+            raster->width, raster->height, raster->serial};
 }
 
 Result<> ValueTraits<SpritePtr>::Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx) {

@@ -27,6 +27,7 @@ struct SpriteTexture {
     SDL_Texture* texture = nullptr;  // null when the image cannot be decoded or is empty
     Rect placement;
     int width = 0, height = 0;  // the texture's pixels: drawn at this size the copy is 1:1
+    uint64_t content = 0;       // its raster's serial
 };
 
 class Sprite {

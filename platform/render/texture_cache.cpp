@@ -36,6 +36,65 @@ TextureCache::~TextureCache() {
         }
         if (e.texture) SDL_DestroyTexture(e.texture);
     }
+    for (StretchedEntry& e : stretched_) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* TextureCache::Stretched(SDL_Texture* source, uint64_t content, int w, int h) {
+    constexpr size_t kKept = 24;
+    ++stretchUses_;
+    for (StretchedEntry& e : stretched_)
+        if (e.content == content && e.w == w && e.h == h) {
+            e.used = stretchUses_;
+            return e.texture;
+        }
+    if (!source || w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return nullptr;
+    // Drawn aside: the renderer's target, clip and colour come back as they were.
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawColor(renderer_, &r, &g, &b, &a);
+    SDL_BlendMode drawMode;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawMode);
+    Uint8 mr, mg, mb, ma;
+    SDL_GetTextureColorMod(source, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(source, &ma);
+    SDL_BlendMode mode;
+    SDL_GetTextureBlendMode(source, &mode);
+    bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (ok) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetTextureColorMod(source, mr, mg, mb);
+    SDL_SetTextureAlphaMod(source, ma);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetRenderTarget(renderer_, was);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(renderer_, drawMode);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (stretched_.size() >= kKept) {
+        auto oldest = std::min_element(stretched_.begin(), stretched_.end(),
+                                       [](auto& x, auto& y) { return x.used < y.used; });
+        SDL_DestroyTexture(oldest->texture);
+        stretched_.erase(oldest);
+    }
+    stretched_.push_back({content, w, h, t, stretchUses_});
+    return t;
 }
 
 SDL_Texture* TextureCache::Get(const std::shared_ptr<const Raster>& raster) {

@@ -342,20 +342,20 @@ void Canvas::DrawOverlay(DrawContext& ctx) {
                     y0 = static_cast<int>(std::lround(area.y));
                 int x1 = static_cast<int>(std::lround(area.x + area.w));
                 int y1 = static_cast<int>(std::lround(area.y + area.h));
-                SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-                if (r.w <= 0 || r.h <= 0) continue;
-                SDL_RenderSetClipRect(ctx.sdl, &r);
+                PixelRect r{x0, y0, x1 - x0, y1 - y0};
+                if (r.Empty()) continue;
+                ctx.SetClip(r);
                 clipOn = true;
                 clipNow = area;
             }
         } else if (clipOn) {
-            SDL_RenderSetClipRect(ctx.sdl, nullptr);
+            ctx.ClearClip();
             clipOn = false;
         }
         UiPaint paint{&ctx, toTarget, scale_ * k};
         d.visual->DrawUi(n, paint);
     }
-    if (clipOn) SDL_RenderSetClipRect(ctx.sdl, nullptr);
+    if (clipOn) ctx.ClearClip();
 }
 
 // --- hit tester ----------------------------------------------------------------------------

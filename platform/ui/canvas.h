@@ -61,6 +61,7 @@ class Canvas : public Component, public OverlayDrawer {
     void DrawOverlay(DrawContext& context) override;
     bool IsUi() const override { return true; }
     int OverlayOrder() const override { return sortingOrder_; }
+    bool RecordsDraws() const override { return true; }
 
     uint64_t EnableSequence() const { return enableSequence_; }
     /// Times the UI was laid out (for tests and benchmarks: an idle frame lays nothing out).

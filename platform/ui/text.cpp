@@ -235,7 +235,8 @@ void UiText::DrawUi(const UiNode& node, UiPaint& paint) {
     const Affine2& m = paint.toTarget;
     Vec2 quad[4] = {m.Apply({x0, y0 + bh}), m.Apply({x0 + bw, y0 + bh}), m.Apply({x0 + bw, y0}),
                     m.Apply({x0, y0})};
-    detail::DrawUiQuad(paint.target->sdl, texture, quad, tint, raster_->width, raster_->height);
+    detail::DrawUiQuad(*paint.target, texture, raster_->serial, quad, tint, raster_->width,
+                       raster_->height);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/texture_cache.h"
+
 namespace platform {
 
 namespace {
@@ -109,7 +111,7 @@ void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
     Vec2 quad[4];
     if (!sprite) {
         corners(box, quad);
-        detail::DrawUiQuad(paint.target->sdl, nullptr, quad, tint);
+        detail::DrawUiQuad(*paint.target, nullptr, 0, quad, tint);
         return;
     }
     SpriteTexture tex = sprite->TextureAt(paint.target->sdl, wPx, hPx);
@@ -120,18 +122,21 @@ void UiImage::DrawUi(const UiNode& node, UiPaint& paint) {
               box.y + box.h - (tex.placement.y + tex.placement.h) * uy, tex.placement.w * ux,
               tex.placement.h * uy};
     corners(part, quad);
-    detail::DrawUiQuad(paint.target->sdl, tex.texture, quad, tint, tex.width, tex.height);
+    detail::DrawUiQuad(*paint.target, tex.texture, tex.content, quad, tint, tex.width, tex.height);
 }
 
 namespace detail {
 
-void DrawUiQuad(SDL_Renderer* sdl, SDL_Texture* texture, const Vec2 c[4], Color tint, int texW,
-                int texH) {
+void DrawUiQuad(DrawContext& target, SDL_Texture* texture, uint64_t content, const Vec2 c[4],
+                Color tint, int texW, int texH) {
     Uint8 r = ToByte(tint.r), g = ToByte(tint.g), b = ToByte(tint.b), a = ToByte(tint.a);
     if (a == 0) return;
     constexpr float kEps = 1e-3f;
     bool upright = std::fabs(c[0].y - c[1].y) < kEps && std::fabs(c[1].x - c[2].x) < kEps &&
                    c[1].x > c[0].x && c[2].y > c[1].y;
+    DrawOp op;
+    op.texture = texture;
+    op.content = content;
     if (upright) {
         // Edges rounded one by one, so that neighbouring rectangles neither overlap nor gap.
         int x0 = static_cast<int>(std::lround(c[0].x)), y0 = static_cast<int>(std::lround(c[0].y));
@@ -139,29 +144,35 @@ void DrawUiQuad(SDL_Renderer* sdl, SDL_Texture* texture, const Vec2 c[4], Color 
         if (texW > 0 && std::fabs(c[1].x - c[0].x - texW) < 1) x1 = x0 + texW;
         if (texH > 0 && std::fabs(c[2].y - c[1].y - texH) < 1) y1 = y0 + texH;
         if (x1 <= x0 || y1 <= y0) return;
-        SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        op.dst = {x0, y0, x1 - x0, y1 - y0};
+        op.r = r, op.g = g, op.b = b, op.a = a;
         if (texture) {
-            SDL_SetTextureColorMod(texture, r, g, b);
-            SDL_SetTextureAlphaMod(texture, a);
-            SDL_RenderCopy(sdl, texture, nullptr, &dst);
+            op.kind = DrawOp::Kind::Copy;
+            op.texW = texW;
+            op.texH = texH;
+            // Stretched to another shape than its raster's (the raster keeps the picture's
+            // aspect): stretched once, then copied 1:1 on every frame.
+            if (content && texW > 0 && texH > 0 && (op.dst.w != texW || op.dst.h != texH))
+                if (SDL_Texture* s = TextureCache::For(target.sdl)
+                                         .Stretched(texture, content, op.dst.w, op.dst.h)) {
+                    op.texture = s;
+                    op.texW = op.dst.w;
+                    op.texH = op.dst.h;
+                }
         } else {
-            SDL_SetRenderDrawBlendMode(sdl, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(sdl, r, g, b, a);
-            SDL_RenderFillRect(sdl, &dst);
+            op.kind = DrawOp::Kind::Fill;
+            op.blend = a != 255;
         }
+        target.Submit(std::move(op));
         return;
     }
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    }
-    SDL_Color col{r, g, b, a};
-    SDL_Vertex v[4] = {{{c[0].x, c[0].y}, col, {0, 0}},
-                       {{c[1].x, c[1].y}, col, {1, 0}},
-                       {{c[2].x, c[2].y}, col, {1, 1}},
-                       {{c[3].x, c[3].y}, col, {0, 1}}};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(sdl, texture, v, 4, kIndices, 6);
+    op.kind = DrawOp::Kind::Geometry;
+    op.vertices = {{c[0].x, c[0].y, r, g, b, a, 0, 0},
+                   {c[1].x, c[1].y, r, g, b, a, 1, 0},
+                   {c[2].x, c[2].y, r, g, b, a, 1, 1},
+                   {c[3].x, c[3].y, r, g, b, a, 0, 1}};
+    op.indices = {0, 1, 2, 0, 2, 3};
+    target.Submit(std::move(op));
 }
 
 }  // namespace detail

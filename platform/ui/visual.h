@@ -100,8 +100,10 @@ namespace detail {
 // top-left, top-right, bottom-right, bottom-left of the picture. Upright quads take the plain
 // copy path, which is the software renderer's fastest; given the texture's size, an upright
 // quad within a pixel of it is copied 1:1 rather than stretched by a rounding error.
-void DrawUiQuad(SDL_Renderer* sdl, SDL_Texture* texture, const Vec2 corners[4], Color tint,
-                int texW = 0, int texH = 0);
+// `content` names what the texture shows (its raster's serial), so the renderer can tell a
+// frame's unchanged calls from changed ones.
+void DrawUiQuad(DrawContext& target, SDL_Texture* texture, uint64_t content, const Vec2 corners[4],
+                Color tint, int texW = 0, int texH = 0);
 }  // namespace detail
 
 }  // namespace platform
