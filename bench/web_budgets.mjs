@@ -31,39 +31,79 @@ function nativeStartup() {
 // A finger on (x, y) for 80 ms, as a quick tap on a phone lasts; times its lift (when the
 // button acts) to the first picture drawn after it (not the latest one by the time this script
 // looks: later frames swap in sharp rasters and would make a press look slower than it is), and
-// how much of that the frame's own work took (from the start of the animation frame that drew it).
+// how much of that the frame's own work took (from the start of the animation frame that drew
+// it, or from the lift when the frame ran at once). "Drawn" is when the game has issued its draw
+// calls and presented; "shown" is when the page's thread has handed that picture to the
+// compositor: the end of the first animation frame's rendering that follows the draw (a task
+// posted from that animation frame runs once its rendering is done), the same definition for a
+// frame drawn in an animation frame and one drawn at once in the input's handler.
 async function pressToFrame(page, x, y) {
   await page.evaluate(() => {
     window.pressedAt = 0;
     window.firstAfter = 0;
+    window.shownAt = 0;
     window.addEventListener('touchend', () => (window.pressedAt = performance.now()), { capture: true, once: true });
   });
   const p = await toPage(page, x, y);
   const finger = await page.touchscreen.touchStart(p.x, p.y);
   await sleep(80);
   await finger.end();
-  await page.waitForFunction(() => window.firstAfter, { timeout: 10000, polling: 20 });
+  await page.waitForFunction(() => window.shownAt, { timeout: 10000, polling: 20 });
   return page.evaluate(() => {
     const start = Math.max(...window.frameStarts.filter((t) => t <= window.firstAfter));
-    return { total: window.firstAfter - window.pressedAt, work: window.firstAfter - Math.max(start, window.pressedAt) };
+    return {
+      total: window.firstAfter - window.pressedAt,
+      work: window.firstAfter - Math.max(start, window.pressedAt),
+      shown: window.shownAt - window.pressedAt,
+    };
   });
 }
 // Notes when each animation frame starts (the game's frames run in them), and the first frame
 // drawn after a press.
 function noteFrameStarts() {
   window.frameStarts = [];
+  // Posted at the start of each animation frame while a press waits to be shown, so it runs as
+  // soon as this frame's rendering is done, before any task the game's frame posts (the plain
+  // build's raster slices); it counts only once the press's picture was drawn.
+  const afterRendering = new MessageChannel();
+  afterRendering.port1.onmessage = () => {
+    if (window.firstAfter && !window.shownAt) window.shownAt = performance.now();
+  };
   const real = window.requestAnimationFrame.bind(window);
+  // The first picture after a press is drawn in the press's own handler (seen before this
+  // animation frame's work, which may draw another) or in this animation frame (seen after it);
+  // either way this frame's rendering hands it to the compositor.
+  const seen = () => {
+    if (window.pressedAt && !window.firstAfter && Module.lastShown > window.pressedAt) window.firstAfter = Module.lastShown;
+  };
   window.requestAnimationFrame = (f) => real((t) => {
     window.frameStarts.push(performance.now());
     if (window.frameStarts.length > 600) window.frameStarts.splice(0, 300);
+    if (window.pressedAt && !window.shownAt) afterRendering.port2.postMessage(0);
+    seen();
     f(t);
-    // A frame presents at most once per animation frame: the first one after a press is seen here.
-    if (window.pressedAt && !window.firstAfter && Module.lastShown > window.pressedAt) window.firstAfter = Module.lastShown;
+    seen();
   });
 }
 const pressLine = (what, list, goal) =>
-  `item press to next frame, ${what}: median ${ms(median(list.map((r) => r.total)))}, worst ${ms(Math.max(...list.map((r) => r.total)))} of ${list.length}; ` +
-  `the frame's own work median ${ms(median(list.map((r) => r.work)))} (goal <= ${goal} ms)`;
+  `item press to next frame, ${what}: drawn median ${ms(median(list.map((r) => r.total)))}, worst ${ms(Math.max(...list.map((r) => r.total)))} of ${list.length}; ` +
+  `the frame's own work median ${ms(median(list.map((r) => r.work)))}; shown median ${ms(median(list.map((r) => r.shown)))}, worst ${ms(Math.max(...list.map((r) => r.shown)))} (goal <= ${goal} ms)`;
+
+// When each step of a page load ended, in ms from the navigation: the downloads, the drawing
+// context, the game's code instantiated, its runtime ready (content package unpacked, the
+// workers loaded), the game set up (main returned) and its first frame drawn.
+function startParts() {
+  const end = (file) => {
+    const e = performance.getEntriesByType('resource').find((r) => r.name.split('?')[0].endsWith('/' + file));
+    return e ? e.responseEnd : NaN;
+  };
+  const mark = (name) => (performance.getEntriesByName(`dressup:${name}`)[0] || { startTime: NaN }).startTime;
+  return {
+    'page.js': end('page.js'), wasm: end(Module.gameBuild === 'threads' ? 'dressup-mt.wasm' : 'dressup.wasm'),
+    'dressup.data': end('dressup.data'), canvas: mark('canvas-ready'), code: mark('code-ready'),
+    runtime: mark('runtime-ready'), 'set up': mark('game-set-up'), 'first frame': Module.firstShown,
+  };
+}
 
 // What a page load fetched, as the network sent it (compressed), from the DevTools protocol.
 async function countTransfer(page) {
@@ -99,15 +139,20 @@ for (const [label, isolated] of [['threads (isolated)', true], ['plain (not isol
     console.log(`--- ${label}`);
     // 1. Navigation to the first drawn frame, and what the load transferred: a new profile each
     // time (nothing cached).
-    const nav = [], sizes = [];
+    const nav = [], sizes = [], parts = [];
     for (let i = 0; i < runs; i++) {
       const browser = await launch();
       try {
+        // A browser that has just started still loads pages of its own for a moment (its
+        // address bar's), on the same cores: the page is opened once that is over, as on a
+        // phone whose browser is already running.
+        await sleep(1500);
         const page = await phonePage(browser);
         const transferred = await countTransfer(page);
         await openGame(page, server.url);
         nav.push(await page.evaluate(() => Module.firstShown));
         sizes.push(transferred());
+        parts.push(await page.evaluate(startParts));
       } finally {
         await browser.close();
       }
@@ -115,6 +160,9 @@ for (const [label, isolated] of [['threads (isolated)', true], ['plain (not isol
     console.log(`transfer size (as sent, gzip): ${(median(sizes) / 1e6).toFixed(2)} MB (goal <= 8 MB)`);
     console.log(`navigation to first frame: median ${ms(median(nav))} of ${runs} (${nav.map((v) => v.toFixed(0)).join(', ')})` +
       (native ? `; ratio to the desktop ${(median(nav) / native).toFixed(2)} (goal <= 1.5)` : ''));
+    // A step the page does not mark (an older build) has no time: NaN, which comes back as null.
+    const at = (k) => { const v = median(parts.map((p) => p[k] ?? NaN)); return Number.isFinite(v) ? v.toFixed(0) : '-'; };
+    console.log(`  where it went (medians, ms from navigation): ${Object.keys(parts[0]).map((k) => `${k} ${at(k)}`).join(', ')}`);
 
     // The idle page (silent before any touch; with the music after one; the music switched off),
     // then item presses, in one session.

@@ -38,6 +38,29 @@ mergeInto(LibraryManager.library, {
       });
     }
   },
+  // A press (finger down or up, a mouse button, a key) runs the game's frame as soon as SDL has
+  // queued it: these listeners sit on the window, so they run after SDL's own on the canvas and
+  // the document. Moves and the wheel keep to the animation frames, which they arrive with.
+  dressup_frames_on_input: function () {
+    var now = function () {
+      if (Module['_dressup_frame_now']) Module['_dressup_frame_now']();
+    };
+    ['touchstart', 'touchend', 'mousedown', 'mouseup', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, now, { passive: true });
+    });
+  },
+  // A task after the animation frame's rendering: a message posted while the frame runs is
+  // handled once the frame (its drawing, then the hand-over to the compositor) is done.
+  dressup_after_rendering: function () {
+    if (!Module['afterRendering']) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        if (Module['_dressup_run_after_frame']) Module['_dressup_run_after_frame']();
+      };
+      Module['afterRendering'] = channel.port2;
+    }
+    Module['afterRendering'].postMessage(0);
+  },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();
   },

@@ -253,6 +253,7 @@
       if (m) bar.style.width = `${(100 * Number(m[1])) / Number(m[2])}%`;
     },
     onRuntimeInitialized() {
+      performance.mark('dressup:runtime-ready'); // the budgets' script reads these marks
       loading.hidden = true;
       canvas.hidden = false;
       store.sync(); // what the journal replayed goes on to IndexedDB
@@ -261,6 +262,7 @@
       const args = ['--content', '/content', '--data-dir', DATA, '--pictures-dir', '/pictures', ...Module.gameArguments];
       document.documentElement.dataset.state = 'running';
       const status = Module.callMain(args);
+      performance.mark('dressup:game-set-up');
       if (!status) catchBackKey();
       if (status) {
         printLines(); // why it could not start, before the page says so
@@ -287,6 +289,7 @@
     try {
       canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
     } catch (e) { /* the game's own request then says what is wrong */ }
+    performance.mark('dressup:canvas-ready');
   }
   // The sounds are 22050 Hz: a context at that rate plays them as they are, where one at the
   // device's rate makes every sound be resampled as it loads. SDL takes the context it finds.
@@ -298,16 +301,46 @@
     } catch (e) { /* a browser that refuses the rate: SDL makes a context of its own */ }
   }
 
+  // The game's code is compiled as it downloads, on the browser's own threads, from the moment
+  // the page starts: the game's script then only instantiates it (Module.instantiateWasm).
+  function compileGame() {
+    const file = `${build}.wasm`;
+    const fetched = () => fetch(file, { credentials: 'same-origin' }).then((r) => {
+      if (!r.ok) throw new Error(`${file}: ${r.status} ${r.statusText}`);
+      return r;
+    });
+    const whole = () => fetched().then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    if (typeof WebAssembly.compileStreaming !== 'function') return whole();
+    // A host that serves .wasm under another type refuses the streaming compile: fetched whole then.
+    return WebAssembly.compileStreaming(fetched()).catch((e) => {
+      console.warn(`warning\t[page] ${file} could not be compiled as it downloaded (${e}); compiling it whole`);
+      return whole();
+    });
+  }
+  let compiled = null;
+  Module.instantiateWasm = (imports, receive) => {
+    compiled
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+        performance.mark('dressup:code-ready');
+        receive(instance, module);
+      }))
+      .catch((e) => {
+        console.error(`error\t[page] the game's code could not be loaded: ${e}`);
+        document.documentElement.dataset.state = 'failed';
+        show('The game could not be loaded', 'Check the connection and reload the page.');
+      });
+    return {}; // filled in by receive
+  };
+
   function load() {
     // The game's files start downloading now, not once its script has run.
-    for (const [file, as] of [[`${build}.wasm`, 'fetch'], ['dressup.data', 'fetch']]) {
-      const l = document.createElement('link');
-      l.rel = 'preload';
-      l.href = file;
-      l.as = as;
-      l.crossOrigin = 'anonymous';
-      document.head.appendChild(l);
-    }
+    compiled = compileGame();
+    const l = document.createElement('link');
+    l.rel = 'preload';
+    l.href = 'dressup.data';
+    l.as = 'fetch';
+    l.crossOrigin = 'anonymous';
+    document.head.appendChild(l);
     const s = document.createElement('script');
     s.src = `${build}.js`;
     s.onerror = () => show('The game could not be loaded', 'Check the connection and reload the page.');

@@ -115,8 +115,15 @@ void Outfit::ReportSlotsOutsideTable() const {
         }
     };
     check(slotsThatCantBeEmpty, "slotsThatCantBeEmpty", "SlotDecorator", host_.Object().Name());
-    // Each template once, however many lists name it.
+    // Each template once, however many lists name it (made big enough at once: a catalogue
+    // may name tens of thousands).
     std::unordered_map<const Item*, bool> seen;
+    size_t named = itemsEquippedByDefault.size();
+    for (const Ref<ItemGroupList>& page : itemGroupsLists)
+        if (page)
+            for (const Ref<ItemGroup>& group : page->groups)
+                if (group) named += group->items.size();
+    seen.reserve(named);
     auto checkItem = [&](const Item* item) {
         if (item && seen.emplace(item, true).second)
             check(item->neededSlots, "neededSlots", "Item", item->Object().Name());

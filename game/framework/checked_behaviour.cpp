@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/core/from_chars.h"
 #include "platform/core/log.h"
@@ -24,15 +25,28 @@ bool DerivesStrictly(const TypeInfo* type) {
 }
 
 // What a class level sees: its own instance fields, then the non-private instance fields of
-// its bases.
-std::vector<const FieldInfo*> FieldsSeenAt(const TypeInfo& level) {
-    std::vector<const FieldInfo*> out;
+// its bases. Asked several times for every checked component at start-up (a large catalogue
+// has tens of thousands of items), so each class's list is made once: a kind's table is
+// complete from its first use on.
+const std::vector<const FieldInfo*>& FieldsSeenAt(const TypeInfo& level) {
+    static std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> made;
+    auto [it, fresh] = made.try_emplace(&level);
+    if (!fresh) return it->second;
+    std::vector<const FieldInfo*>& out = it->second;
     for (auto& f : level.fields)
         if (!f.isStatic) out.push_back(&f);
     for (const TypeInfo* b = level.base; b; b = b->base)
         for (auto& f : b->fields)
             if (!f.isStatic && f.isPublic) out.push_back(&f);
     return out;
+}
+
+// A class's requirement declarations with its bases', made once per class likewise.
+const Requirements& RequirementsOf(const TypeInfo& level) {
+    static std::unordered_map<const TypeInfo*, Requirements> made;
+    auto [it, fresh] = made.try_emplace(&level);
+    if (fresh) it->second = level.AllRequirements();
+    return it->second;
 }
 
 // Shortest text that reads back to the same double: 0, -1, -0.5, 2.5.
@@ -104,7 +118,7 @@ void CheckedBehaviour::LinkRequiredComponents() {
 }
 
 void CheckedBehaviour::LinkRequiredComponentsOnHierarchyLevel(const TypeInfo& level) {
-    const Requirements required = level.AllRequirements();
+    const Requirements& required = RequirementsOf(level);
     for (const FieldInfo* f : FieldsSeenAt(level)) {
         if (!f->Has<AutoLink>() || !f->componentType) continue;
         // A marked field whose kind no declaration names is left as it is, silently.

@@ -29,6 +29,7 @@ template <>
 struct ValueTraits<Quarn::Looks::PaletteColour> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
+    static constexpr bool loadsAlone = true;  // reads its two texts only
     static Result<> Load(Quarn::Looks::PaletteColour& out, const JsonValue& j, LoadContext&);
 };
 

@@ -48,6 +48,20 @@ constexpr auto kPlain = [] {
     return plain;
 }();
 
+// Whether eight bytes are all plain, tested a word at a time: a catalogue's scene is mostly
+// long outline texts. Never true when one is not (a false "no" only sends the bytes to the
+// byte-at-a-time loop).
+bool AllPlain(const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const uint64_t quote = hasZero(w ^ (kOnes * '"'));
+    const uint64_t backslash = hasZero(w ^ (kOnes * '\\'));
+    const uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;  // a byte below 0x20
+    return ((w & kHigh) | quote | backslash | control) == 0;
+}
+
 bool IsDigitChar(char c) {
     return c >= '0' && c <= '9';
 }
@@ -274,6 +288,7 @@ class Parser {
         for (;;) {
             // Plain ASCII runs are the common case: copy them as they are.
             const char* run = p_;
+            while (end_ - p_ >= 8 && AllPlain(p_)) p_ += 8;
             while (p_ != end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
             size_t n = static_cast<size_t>(p_ - run);
             if (out != run) std::memmove(out, run, n);

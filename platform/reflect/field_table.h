@@ -64,10 +64,35 @@ Result<> LoadPointText(std::vector<Vec2>& out, std::string_view text);
 template <class V, class Enable = void>
 struct ValueTraits;  // no traits: the type cannot be a field
 
+namespace detail {
+// True when the type's Load reads only its JSON value: no LoadContext, no shared cache, no
+// other object. Such fields may be set on a worker thread while a large scene loads; a type
+// says so with `static constexpr bool loadsAlone = true` in its traits.
+template <class V>
+constexpr bool LoadsAlone() {
+    if constexpr (requires { ValueTraits<V>::loadsAlone; })
+        return ValueTraits<V>::loadsAlone;
+    else
+        return false;
+}
+// True when the type's Load reaches beyond its value only through its LoadContext (whose
+// look-ups the scene loader makes safe from several threads) or through a cache that locks
+// (`static constexpr bool loadsOnWorker = true`): such fields are set on worker threads once
+// every object of a large scene exists.
+template <class V>
+constexpr bool LoadsOnWorker() {
+    if constexpr (requires { ValueTraits<V>::loadsOnWorker; })
+        return ValueTraits<V>::loadsOnWorker;
+    else
+        return LoadsAlone<V>();
+}
+}  // namespace detail
+
 template <>
 struct ValueTraits<bool> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Primitive;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(bool& out, const JsonValue& j, LoadContext&) {
         if (!j.IsBool()) return Fail("expected true or false, got " + JsonShort(j));
         out = j.AsBool();
@@ -80,6 +105,7 @@ struct ValueTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static constexpr bool is32 = std::is_same_v<I, int32_t>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(I& out, const JsonValue& j, LoadContext&) {
         // 2.0 counts as whole; the range check below catches whatever is too large.
         double d = j.AsDouble();
@@ -105,6 +131,7 @@ struct ValueTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ValueKind kind =
         std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double;
     static constexpr OtherKind other = OtherKind::None;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(F& out, const JsonValue& j, LoadContext&) {
         if (!j.IsNumber()) return Fail("expected a number, got " + JsonShort(j));
         out = static_cast<F>(j.AsDouble());
@@ -119,6 +146,7 @@ struct ValueTraits<E, std::enable_if_t<NamedEnum<E>>> {
         sizeof(std::underlying_type_t<E>) == 4 && std::is_signed_v<std::underlying_type_t<E>>;
     static constexpr ValueKind kind = is32 ? ValueKind::Int32 : ValueKind::Other;
     static constexpr OtherKind other = is32 ? OtherKind::None : OtherKind::Primitive;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(E& out, const JsonValue& j, LoadContext&) {
         if (!j.IsString()) return Fail("expected a name, got " + JsonShort(j));
         if (!EnumFromName(j.AsString(), out)) return Fail("unknown name " + JsonShort(j));
@@ -133,6 +161,7 @@ template <>
 struct ValueTraits<std::string> {
     static constexpr ValueKind kind = ValueKind::String;
     static constexpr OtherKind other = OtherKind::None;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(std::string& out, const JsonValue& j, LoadContext&) {
         if (!j.IsString()) return Fail("expected a text, got " + JsonShort(j));
         out = j.AsString();
@@ -145,6 +174,7 @@ template <>
 struct ValueTraits<Color> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(Color& out, const JsonValue& j, LoadContext&) { return LoadColor(out, j); }
 };
 
@@ -152,6 +182,7 @@ template <>
 struct ValueTraits<Vec2> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(Vec2& out, const JsonValue& j, LoadContext&) {
         return LoadFloats(&out.x, 2, j);
     }
@@ -161,6 +192,7 @@ template <>
 struct ValueTraits<Vec3> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Record;
+    static constexpr bool loadsAlone = true;
     static Result<> Load(Vec3& out, const JsonValue& j, LoadContext&) {
         return LoadFloats(&out.x, 3, j);
     }
@@ -170,6 +202,7 @@ template <class A>
 struct ValueTraits<AssetRef<A>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
+    static constexpr bool loadsOnWorker = true;  // the asset itself loads on first use
     static Result<> Load(AssetRef<A>& out, const JsonValue& j, LoadContext& ctx) {
         if (j.IsNull()) return out = {}, Ok();
         if (!j.IsString()) return Fail("expected an asset path, got " + JsonShort(j));
@@ -187,6 +220,8 @@ struct ValueTraits<std::vector<X>> {
     using Elem = ValueTraits<X>;
     static constexpr ValueKind kind = ValueKind::Array;
     static constexpr OtherKind other = OtherKind::None;
+    static constexpr bool loadsAlone = detail::LoadsAlone<X>();
+    static constexpr bool loadsOnWorker = detail::LoadsOnWorker<X>();
     static Result<> Load(std::vector<X>& out, const JsonValue& j, LoadContext& ctx) {
         if constexpr (std::is_same_v<X, Vec2>)
             if (j.IsString()) return LoadPointText(out, j.AsString());
@@ -410,6 +445,8 @@ class FieldTable {
             f.elementOtherKind = ValueTraits<X>::other;
         }
         f.componentType = detail::ComponentTypeOf<V>();
+        f.loadsAlone = detail::LoadsAlone<V>() && !isStatic;
+        f.loadsOnWorker = detail::LoadsOnWorker<V>() && !isStatic;
         f.access = std::make_shared<detail::TypedAccess<V, Get>>(get);
         info_.fields.push_back(std::move(f));
         return FieldBuilder(info_.fields.back());

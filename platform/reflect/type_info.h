@@ -70,6 +70,11 @@ struct FieldInfo {
     OtherKind elementOtherKind = OtherKind::None;
     // For component references (or arrays of them): the declared component kind.
     const TypeInfo* componentType = nullptr;
+    // Its Load touches nothing but the value and the field (see detail::LoadsAlone): a large
+    // scene sets it on a worker thread.
+    bool loadsAlone = false;
+    // Its Load reaches others only through its LoadContext (see detail::LoadsOnWorker).
+    bool loadsOnWorker = false;
     std::vector<std::type_index> markers;
     std::shared_ptr<const FieldAccess> access;
 

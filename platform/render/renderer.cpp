@@ -86,9 +86,12 @@ Result<> Renderer::Open() {
             w = std::max(1, static_cast<int>(w * fit));
             h = std::max(1, static_cast<int>(h * fit));
         }
+        // In a browser the window is made for GL at once: SDL's GL renderer would make it
+        // again, resizing the canvas (and its drawing buffer) twice more.
+        const Uint32 gl = kWebBuild ? SDL_WINDOW_OPENGL : 0;
         window_ =
             SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
         if (!window_) return fail("cannot open the window");
         if (!config_.iconPath.empty()) {
             if (SDL_Surface* icon = IMG_Load(config_.iconPath.c_str())) {
@@ -298,8 +301,10 @@ void Renderer::DrawOthersViews(const SDL_Rect& area) {
 }
 
 void Renderer::EndFrame(Engine&) {
-    // Without worker threads, rasters are made here between frames, a slice at a time.
-    if (WorkerPool::Shared().Threads() == 0) WorkerPool::Shared().RunFor(kRasterSliceSeconds);
+    // Without worker threads, rasters are made between frames, a slice at a time, once the
+    // frame is on its way to the screen (in a browser, after the animation frame's rendering).
+    if (WorkerPool::Shared().Threads() == 0)
+        AfterFrameShown([] { WorkerPool::Shared().RunFor(kRasterSliceSeconds); });
     // A page's frames come at the browser's pace, and a wait there would only spin.
     if (!window_ || kWebBuild || config_.maxFramesPerSecond <= 0) return;
     uint64_t freq = SDL_GetPerformanceFrequency();
@@ -986,8 +991,10 @@ void Renderer::MakeRasters(bool wait) {
         bool steady =
             std::find(lastKeys_.begin(), lastKeys_.end(),
                       std::pair<const ImageSource*, RasterKey>{p.image, p.key}) != lastKeys_.end();
-        // The first frame is drawn sharp, its rasters made side by side.
-        p.waitHere = p.draw && (wait || (missing && !haveFrame_));
+        // The first frame is drawn sharp, its rasters made side by side, where workers make
+        // them; without any (a page that is not cross-origin isolated) it shows stand-ins at
+        // once and the sharp rasters follow between frames.
+        p.waitHere = p.draw && (wait || (missing && !haveFrame_ && HaveWorkerThreads()));
         if (!p.draw)
             p.image->Pick(p.key, Need::Ahead);
         else if (wait || missing || steady)

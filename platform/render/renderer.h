@@ -92,7 +92,7 @@ struct DrawContext {
     void ClearClip();
     void Submit(DrawOp&& op);
     bool clipped = false;  // the clip in force (SetClip)
-    PixelRect clip;
+    PixelRect clip{};
 };
 
 // Drawn after the sprites, by OverlayOrder, then in the order they were added.

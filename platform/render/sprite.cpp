@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/render/picture_limits.h"
 
@@ -14,8 +16,19 @@ namespace {
 
 using SpriteKey = std::tuple<std::string, float, float, float>;
 
-std::map<SpriteKey, std::weak_ptr<Sprite>>& SpriteCache() {
-    static std::map<SpriteKey, std::weak_ptr<Sprite>> cache;
+// Hashed: a catalogue's scene asks for a sprite per layer, hundreds of thousands of times, and
+// the full paths share long prefixes that an ordered map compares again on every step.
+struct SpriteKeyHash {
+    size_t operator()(const SpriteKey& k) const {
+        size_t h = std::hash<std::string>()(std::get<0>(k));
+        for (float f : {std::get<1>(k), std::get<2>(k), std::get<3>(k)})
+            h = h * 31 + std::hash<float>()(f);
+        return h;
+    }
+};
+
+std::unordered_map<SpriteKey, std::weak_ptr<Sprite>, SpriteKeyHash>& SpriteCache() {
+    static std::unordered_map<SpriteKey, std::weak_ptr<Sprite>, SpriteKeyHash> cache;
     return cache;
 }
 
@@ -35,14 +48,28 @@ SpritePtr Sprite::FromFile(const std::string& fullPath, const std::string& displ
                            float pixelsPerUnit, Vec2 pivot) {
     if (!(pixelsPerUnit > 0)) pixelsPerUnit = kDefaultPixelsPerUnit;
     SpriteKey key{fullPath, pixelsPerUnit, pivot.x, pivot.y};
-    auto& cache = SpriteCache();
-    if (auto it = cache.find(key); it != cache.end())
+    // A large scene's fields are set on several threads: each remembers what it was given, so
+    // they seldom meet at the lock. A sprite remembered alive is the one the shared cache holds
+    // (its entry is replaced only once expired), so every thread gets the same object.
+    thread_local std::unordered_map<SpriteKey, std::weak_ptr<Sprite>, SpriteKeyHash> seen;
+    if (auto it = seen.find(key); it != seen.end())
         if (auto alive = it->second.lock()) return alive;
-    auto sprite =
-        std::make_shared<Sprite>(ImageSource::Get(fullPath, displayPath), pixelsPerUnit, pivot);
-    cache[key] = sprite;
-    if (cache.size() > 256 && cache.size() % 64 == 0)
-        std::erase_if(cache, [](auto& e) { return e.second.expired(); });
+    if (seen.size() >= 4096) seen.clear();
+    SpritePtr sprite;
+    {
+        static std::mutex lock;  // the shared cache and the picture cache below it
+        std::lock_guard hold(lock);
+        auto& cache = SpriteCache();
+        if (auto it = cache.find(key); it != cache.end()) sprite = it->second.lock();
+        if (!sprite) {
+            sprite = std::make_shared<Sprite>(ImageSource::Get(fullPath, displayPath),
+                                              pixelsPerUnit, pivot);
+            cache[key] = sprite;
+            if (cache.size() > 256 && cache.size() % 64 == 0)
+                std::erase_if(cache, [](auto& e) { return e.second.expired(); });
+        }
+    }
+    seen[key] = sprite;
     return sprite;
 }
 

@@ -86,6 +86,7 @@ template <>
 struct ValueTraits<SpritePtr> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
+    static constexpr bool loadsOnWorker = true;  // Sprite::FromFile locks its cache
     static Result<> Load(SpritePtr& out, const JsonValue& j, LoadContext& ctx);
     static bool IsUnset(const SpritePtr& v) { return !v; }
 };

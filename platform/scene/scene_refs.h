@@ -17,6 +17,7 @@ template <>
 struct ValueTraits<Ref<SceneObject>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
+    static constexpr bool loadsOnWorker = true;
     static Result<> Load(Ref<SceneObject>& out, const JsonValue& j, LoadContext& ctx);
     static void Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CopyMap& map);
     static bool IsUnset(const Ref<SceneObject>& v) { return !v; }
@@ -26,6 +27,7 @@ template <class C>
 struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static constexpr ValueKind kind = ValueKind::Other;
     static constexpr OtherKind other = OtherKind::Reference;
+    static constexpr bool loadsOnWorker = true;
     static const TypeInfo* ComponentType() { return &TypeOf<C>(); }
     static Result<> Load(Ref<C>& out, const JsonValue& j, LoadContext& ctx) {
         if (j.IsNull()) return out = nullptr, Ok();

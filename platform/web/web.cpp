@@ -20,7 +20,14 @@ void dressup_offer_download(const char* path);
 void dressup_game_ended();
 void dressup_frame_presented();
 void dressup_set_idle(int idle);
+void dressup_frames_on_input();
+void dressup_after_rendering();
 }
+
+// The page calls these: right after SDL has queued a press, and in the task it posts after an
+// animation frame's rendering (web/library_dressup.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_frame_now();
+extern "C" EMSCRIPTEN_KEEPALIVE void dressup_run_after_frame();
 
 namespace {
 struct Frames {
@@ -58,9 +65,33 @@ void StepPace() {
     gDrew = false;
 }
 
-void OneFrame(void*) {
-    if (!gFrames) return;
-    if (gFrames->frame()) return StepPace();
+// Set while a frame runs: an event the frame itself dispatches (a download's click, a key the
+// page sends) must not start another inside it.
+bool gInFrame = false;
+
+// What AfterFrameShown keeps, and whether the task that runs it has been posted.
+std::function<void()> gAfterFrame;
+bool gAfterFramePosted = false;
+
+// `paced` is set for the frames the browser's loop runs (an animation frame or an idle step),
+// null for one run at once for a press.
+void OneFrame(void* paced) {
+    if (!gFrames || gInFrame) return;
+    bool more;
+    {
+        struct Running {
+            Running() { gInFrame = true; }
+            ~Running() { gInFrame = false; }
+        } running;
+        more = gFrames->frame();
+    }
+    if (more) {
+        if (paced && gAfterFrame && !gAfterFramePosted) {
+            gAfterFramePosted = true;
+            dressup_after_rendering();
+        }
+        return StepPace();
+    }
     emscripten_cancel_main_loop();
     // The game's objects go first, then the page is told, so nothing draws over its message.
     std::unique_ptr<Frames> last = std::move(gFrames);
@@ -68,6 +99,17 @@ void OneFrame(void*) {
     if (last->done) last->done();
 }
 }  // namespace
+
+extern "C" void dressup_frame_now() {
+    OneFrame(nullptr);
+}
+
+extern "C" void dressup_run_after_frame() {
+    gAfterFramePosted = false;
+    std::function<void()> work = std::move(gAfterFrame);
+    gAfterFrame = nullptr;
+    if (work) work();
+}
 
 bool HaveWorkerThreads() {
 #ifdef __EMSCRIPTEN_PTHREADS__
@@ -79,8 +121,12 @@ bool HaveWorkerThreads() {
 
 void DriveFrames(std::function<bool()> frame, std::function<void()> done) {
     gFrames = std::make_unique<Frames>(Frames{std::move(frame), std::move(done)});
+    // A press is answered by a frame at once, not at the next animation frame (up to a whole
+    // display refresh later): the browser shows it with its next picture.
+    dressup_frames_on_input();
     // 0: at the browser's own pace (requestAnimationFrame); no simulated loop, so this returns.
-    emscripten_set_main_loop_arg(OneFrame, nullptr, 0, 0);
+    static int paced;
+    emscripten_set_main_loop_arg(OneFrame, &paced, 0, 0);
 }
 
 Result<> KeepFileChange(const std::string& path, bool removed) {
@@ -102,6 +148,10 @@ void NoteFramePresented() {
     dressup_frame_presented();
 }
 
+void AfterFrameShown(std::function<void()> work) {
+    gAfterFrame = std::move(work);
+}
+
 #else
 
 bool HaveWorkerThreads() {
@@ -120,6 +170,9 @@ Result<> KeepFileChange(const std::string&, bool) {
 void OfferDownload(const std::string&) {}
 void ShowGameEnded() {}
 void NoteFramePresented() {}
+void AfterFrameShown(std::function<void()> work) {
+    if (work) work();
+}
 
 #endif
 

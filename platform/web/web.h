@@ -37,6 +37,12 @@ void OfferDownload(const std::string& path);
 // A new picture went to the screen: a browser page counts them (when it drew, and how often).
 void NoteFramePresented();
 
+// Runs `work` once the frame being made is on its way to the screen: at once on the desktop;
+// in a browser in a task of its own after the next animation frame's rendering, so that it
+// never holds back a picture (a frame run at once for a press waits for that animation frame
+// too). Only the latest `work` asked for before it runs is kept.
+void AfterFrameShown(std::function<void()> work);
+
 // The game has ended: in a browser the page shows its closing state. Nothing on the desktop.
 void ShowGameEnded();
 

@@ -198,3 +198,30 @@ test('with nothing to draw the page stops asking for animation frames; a touch w
   const real = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (f) => { window.framesAsked++; return real(f); };
 }));
+
+// The picture answering a press is drawn in the press's own event, not at the next animation
+// frame: by the time that frame starts, it is already drawn (and the browser shows it then).
+test('a press is answered by a frame drawn at once, before the next animation frame', () => withGame(async (page) => {
+  const presses = [
+    ['a finger', 'touchend', async (p) => { const f = await page.touchscreen.touchStart(p.x, p.y); await sleep(80); await f.end(); }],
+    ['the mouse', 'mouseup', async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); await sleep(80); await page.mouse.up(); }],
+  ];
+  for (const [i, [what, lift, press]] of presses.entries()) {
+    await page.evaluate((type) => {
+      window.press = { at: 0, drawnByNextFrame: null };
+      window.addEventListener(type, () => (window.press.at = performance.now()), { capture: true, once: true });
+    }, lift);
+    await press(await toPage(page, 149 + 98 * (i + 1), 1135)); // an item: it goes on at the lift
+    await page.waitForFunction(() => window.press.drawnByNextFrame !== null, { timeout: 10000, polling: 20 });
+    const r = await page.evaluate(() => window.press);
+    assert.ok(r.drawnByNextFrame > r.at, `${what}: nothing was drawn between the press and the next animation frame`);
+    await settle(page);
+  }
+}, '', () => {
+  const real = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => real((t) => {
+    const p = window.press;
+    if (p && p.at && p.drawnByNextFrame === null) p.drawnByNextFrame = Module.lastShown;
+    f(t);
+  });
+}));

@@ -244,3 +244,42 @@ TEST(JsonDocTest, RepeatedNamesInLargeObjectsAreFoundToo) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Long texts are scanned eight bytes at a time: whatever is not plain ASCII is found at every
+// place in a word, and the text reads as written.
+TEST(JsonDocTest, EveryByteThatIsNotPlainIsSeenWhereverItSits) {
+    struct Case {
+        std::string written, read;  // "" read: refused as a raw control character
+    };
+    const Case cases[] = {
+        {"\\\"", "\""},   {"\\\\", "\\"}, {"\\n", "\n"}, {"\xc3\xa9", "\xc3\xa9"},
+        {"\x7f", "\x7f"}, {"~", "~"},     {"\x1f", ""},  {"\t", ""},
+    };
+    for (const Case& c : cases)
+        for (size_t before = 0; before < 20; ++before) {
+            SCOPED_TRACE(testing::Message() << "at " << before << ": " << c.written);
+            const std::string a(before, 'a'), b(23 - before, 'b');
+            JsonDoc doc;
+            Result<> parsed = doc.Parse("\"" + a + c.written + b + "\"");
+            if (c.read.empty()) {
+                ASSERT_FALSE(parsed);
+                EXPECT_THAT(parsed.error(), HasSubstr("column " + std::to_string(before + 2) +
+                                                      ": a text cannot "
+                                                      "hold a raw control character"));
+                continue;
+            }
+            ASSERT_TRUE(parsed) << parsed.error();
+            EXPECT_EQ(doc.Root().AsString(), a + c.read + b);
+        }
+    // Not closed: found past the last whole word too.
+    for (size_t n = 0; n < 20; ++n) {
+        JsonDoc doc;
+        EXPECT_FALSE(doc.Parse("\"" + std::string(n, 'x'))) << n;
+    }
+}
+
+}  // namespace
+}  // namespace platform

@@ -3,15 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-namespace platform {
-void PrintTo(const PixelRect& r, std::ostream* os) {
-    *os << "(" << r.x << ", " << r.y << ") " << r.w << "x" << r.h;
-}
-}  // namespace platform
 
 namespace {
 

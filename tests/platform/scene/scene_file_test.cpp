@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/test_components.h"
 
@@ -210,3 +211,143 @@ TEST_F(SceneFileTest, AssetPathsMustStayInsideTheContentFolderAndHoldNoControlCh
 }
 
 }  // namespace
+
+namespace {
+
+// A catalogue-sized file: enough templates that they are built on worker threads. Template i
+// carries values made from i, references to a live object, to its own child and to the next
+// template, and an asset; `bad` rewrites the text of chosen templates.
+std::string LargeScene(int count, const std::function<std::string(int, std::string)>& bad = {}) {
+    std::string s = R"({"objects": [{"name": "Live", "components": [{"component": "Holder", )"
+                    R"("fields": {"probe": "template:/T)" +
+                    std::to_string(count - 1) + R"(/Kid"}}]}], "templates": [)";
+    const char* fruits[] = {"Apple", "Pear", "Plum"};
+    for (int i = 0; i < count; ++i) {
+        std::string next = std::to_string((i + 1) % count);
+        std::string t =
+            R"({"name": "T)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
+            R"(, 0.5], "components": [)" + R"({"component": "Holder", "fields": {"count": )" +
+            std::to_string(-i) + R"(, "ratio": )" + std::to_string(i) + R"(.25, "label": "t)" +
+            std::to_string(i) + R"(", "flag": )" + (i % 2 ? "true" : "false") + R"(, "fruit": ")" +
+            fruits[i % 3] + R"(", "tint": "#ff0000", )" + R"("offset": [1, 2, )" +
+            std::to_string(i) + R"(], "numbers": [)" + std::to_string(i) +
+            R"(, 7], "target": "/Live", "probe": "template:/T)" + std::to_string(i) +
+            R"(/Kid", "probes": ["template:/T)" + next +
+            R"(/Kid", null]}}, {"component": "AssetUser", "fields": {"art": "art/hat.svg"}}], )" +
+            R"("children": [{"name": "Kid", "components": [{"component": "Probe"}]}]})";
+        if (bad) t = bad(i, t);
+        s += (i ? ", " : "") + t;
+    }
+    return s + "]}";
+}
+
+}  // namespace
+
+TEST_F(SceneFileTest, ALargeSceneLoadsEveryTemplateAsWritten) {
+    RegisterComponent<AssetUser>();
+    constexpr int kCount = 1500;
+    Engine e(Config());
+    auto r = e.LoadScene(Write(LargeScene(kCount)));
+    ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.errors());
+    SceneObject* live = e.FindByPath("/Live");
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(e.Templates().size(), static_cast<size_t>(kCount));
+    EXPECT_EQ(
+        live->GetComponent<Holder>()->probe.Get(),
+        e.FindByPath("template:/T" + std::to_string(kCount - 1) + "/Kid")->GetComponent<Probe>());
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        SceneObject* t = e.Templates()[static_cast<size_t>(i)];
+        ASSERT_EQ(t->Name(), "T" + std::to_string(i)) << "file order";
+        EXPECT_EQ(t->LocalPosition(), (Vec3{static_cast<float>(i), 0.5f, 0}));
+        auto* h = t->GetComponent<Holder>();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->count, -i);
+        EXPECT_EQ(h->ratio, static_cast<float>(i + 0.25));
+        EXPECT_EQ(h->label, "t" + std::to_string(i));
+        EXPECT_EQ(h->flag, i % 2 == 1);
+        EXPECT_EQ(h->fruit, static_cast<Fruit>(i % 3));
+        EXPECT_EQ(h->tint.r, 1);
+        EXPECT_EQ(h->tint.g, 0);
+        EXPECT_EQ(h->offset, (Vec3{1, 2, static_cast<float>(i)}));
+        EXPECT_EQ(h->numbers, (std::vector<int32_t>{i, 7}));
+        EXPECT_EQ(h->target.Get(), live);
+        auto kidOf = [&](int k) {
+            return e.Templates()[static_cast<size_t>(k)]->Children().front()->GetComponent<Probe>();
+        };
+        EXPECT_EQ(h->probe.Get(), kidOf(i));
+        ASSERT_EQ(h->probes.size(), 2u);
+        EXPECT_EQ(h->probes[0].Get(), kidOf((i + 1) % kCount));
+        EXPECT_FALSE(h->probes[1]);
+        auto* a = t->GetComponent<AssetUser>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->art.Path(), "art/hat.svg");
+    }
+}
+
+// The problems of a large file are the ones a small file with the same entries gives, all of
+// them, in file order: problems in building first (they stop the fields from being set), then
+// each field's.
+TEST_F(SceneFileTest, ALargeSceneReportsEveryProblemInFileOrder) {
+    RegisterComponent<AssetUser>();
+    auto replace = [](std::string t, const std::string& from, const std::string& to) {
+        size_t at = t.find(from);
+        return at == std::string::npos ? t : t.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(int, std::string)> bad;
+        std::vector<std::string> expected;  // after "<file>: "
+    };
+    const Case cases[] = {
+        {"building",
+         [&](int i, std::string t) {
+             if (i == 3) return replace(t, "\"position\"", "\"colour\": 1, \"position\"");
+             if (i == 1200) return replace(t, "\"AssetUser\"", "\"Nope\"");
+             if (i == 1201) return replace(t, "\"count\": -1201", "\"count\": \"x\"");
+             return t;
+         },
+         {"object \"template:/T3\": unknown key \"colour\"",
+          "object \"template:/T1200\": unknown component kind \"Nope\""}},
+        {"fields",
+         [&](int i, std::string t) {
+             if (i == 2) return replace(t, "\"count\": -2", "\"count\": \"x\"");
+             if (i == 700) return replace(t, "art/hat.svg", "art/none.svg");
+             if (i == 1300) return replace(t, "\"label\"", "\"nope\": 1, \"label\"");
+             if (i == 1301) return replace(t, "template:/T1302/Kid", "template:/T9999/Kid");
+             return t;
+         },
+         {"object \"template:/T2\": component Holder: field \"count\": expected a whole "
+          "number, got \"x\"",
+          "object \"template:/T700\": component AssetUser: field \"art\": asset file "
+          "\"art/none.svg\" is missing (looked in " +
+              (dir / "art/none.svg").string() + ")",
+          "object \"template:/T1300\": component Holder: unknown field \"nope\"",
+          "object \"template:/T1301\": component Holder: field \"probes\": entry 0: no object at "
+          "path \"template:/T9999/Kid\""}},
+        // Only what is looked up once every object exists: an asset, a reference.
+        {"look-ups",
+         [&](int i, std::string t) {
+             if (i == 5) return replace(t, "\"target\": \"/Live\"", "\"target\": \"/Dead\"");
+             if (i == 1400) return replace(t, "art/hat.svg", "art/none.svg");
+             return t;
+         },
+         {"object \"template:/T5\": component Holder: field \"target\": no object at path "
+          "\"/Dead\"",
+          "object \"template:/T1400\": component AssetUser: field \"art\": asset file "
+          "\"art/none.svg\" is missing (looked in " +
+              (dir / "art/none.svg").string() + ")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e(Config());
+        std::string path = Write(LargeScene(1500, c.bad));
+        auto r = e.LoadScene(path);
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(e.Roots().empty());
+        EXPECT_TRUE(e.Templates().empty());
+        std::vector<std::string> want;
+        for (const std::string& line : c.expected) want.push_back(path + ": " + line);
+        EXPECT_EQ(r.errors(), want);
+    }
+}
