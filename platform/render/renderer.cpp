@@ -93,7 +93,9 @@ Result<> Renderer::Open() {
             SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | gl);
         if (!window_) return fail("cannot open the window");
-        if (!config_.iconPath.empty()) {
+        // A page takes its icons from its manifest and SDL ignores a window icon there: the
+        // picture is not even read.
+        if (!kWebBuild && !config_.iconPath.empty()) {
             if (SDL_Surface* icon = IMG_Load(config_.iconPath.c_str())) {
                 SDL_SetWindowIcon(window_, icon);
                 SDL_FreeSurface(icon);
