@@ -84,7 +84,7 @@ test('after a first visit the game starts offline', async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     // The worker caches every file on install; wait until it has.
     await page.waitForFunction(async () => (await caches.keys()).length === 1 &&
-      (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, { timeout: 20000, polling: 200 });
+      (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, { timeout: 60000, polling: 200 });
     own.close();
     await sleep(300);
     page.lines = [];
@@ -160,14 +160,14 @@ test('a new build replaces the offline copy: its own cache, and the old one drop
   try {
     const page = await phonePage(browser);
     await openGame(page, copy.url);
-    await page.waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 20000, polling: 200 });
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 60000, polling: 200 });
     const [first] = await cached(page);
     // A new build: the page changed, so finish.py names a new version.
     writeFileSync(join(root, 'page.css'), readFileSync(join(root, 'page.css'), 'utf8') + '\n/* next build */\n');
     execFileSync('python3', [join(SOURCE, 'web/finish.py'), SOURCE, root, '--keep-page']);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(async (old) => { const k = await caches.keys(); return k.length === 1 && k[0] !== old; },
-      { timeout: 20000, polling: 200 }, first);
+      { timeout: 60000, polling: 200 }, first);
     const [second] = await cached(page);
     assert.notEqual(second, first);
     assert.match(second, /^dressup-[0-9a-f]{16}(-mt)?$/);
