@@ -9,6 +9,7 @@
 // and remembers where that box sat. Rasters are made by worker threads (worker_pool.h); all of
 // them and their textures share one byte budget, the least recently drawn going first.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -154,7 +155,8 @@ class ImageSource {
     bool Busy() const { return !jobs_.empty(); }
 
     // The renderer brackets each frame's drawing with these: the frame's rasters are never
-    // evicted, and at its end the least recently drawn go until all fit the budget.
+    // evicted, and at its end the least recently drawn go until all fit the budget (small
+    // ones, icons, after the larger ones while they hold no more than a share of it).
     static void BeginDrawPass();
     static void EndDrawPass();
     // One budget in bytes for every kept raster and the textures made of them.
@@ -162,8 +164,15 @@ class ImageSource {
     static size_t Budget();
     // Bytes of rasters and their textures kept now, with the renderer's composed pictures.
     static size_t KeptBytes();
+    // What kept rasters and pictures may hold: the budget less the share of rasters being made.
+    static size_t KeptAllowance();
     // Bytes the renderer holds in pictures composed of rasters (glide frames draw them).
     static void SetComposedBytes(size_t bytes);
+    // Of those, `bytes` the budget may give up as it gives up a raster last drawn in the
+    // draw pass `lastUse`, by calling `drop` (which sets the composed bytes anew). 0: none.
+    static void SetDroppableComposed(size_t bytes, uint64_t lastUse, std::function<void()> drop);
+    // The draw pass now (BeginDrawPass counts them).
+    static uint64_t DrawPass();
     // Counts finished rasterizing jobs, so the renderer can tell that a sharp raster arrived.
     static uint64_t FinishedJobs();
     // Whether any image has a raster being made.

@@ -199,6 +199,16 @@ void ImageSource::SetComposedBytes(size_t bytes) {
     gComposedBytes = bytes;
 }
 
+void ImageSource::SetDroppableComposed(size_t bytes, uint64_t lastUse, std::function<void()> drop) {
+    gDroppableBytes = drop ? bytes : 0;
+    gDroppableUse = lastUse;
+    gDropComposed = bytes ? std::move(drop) : nullptr;
+}
+
+uint64_t ImageSource::DrawPass() {
+    return gDrawPass;
+}
+
 size_t ImageSource::KeptBytes() {
     size_t total = gComposedBytes;
     for (ImageSource* image : LiveSources())
@@ -206,30 +216,59 @@ size_t ImageSource::KeptBytes() {
     return total;
 }
 
+size_t ImageSource::KeptAllowance() {
+    return gBudget - MakingAllowance();
+}
+
 void ImageSource::EnforceBudget() {
     // Kept rasters leave room for those being made.
-    size_t target = gBudget - MakingAllowance();
+    size_t target = KeptAllowance();
     size_t total = KeptBytes();
     if (total <= target) return;
     struct Candidate {
         ImageSource* image;
-        const Raster* raster;
+        const Raster* raster;  // null: the renderer's picture kept at rest
+        size_t bytes;
         uint64_t lastUse;
     };
     std::vector<Candidate> candidates;
+    size_t small = 0;  // bytes of small rasters kept, drawn this frame or not
     for (ImageSource* image : LiveSources()) {
         if (!image->vector_) continue;  // a bitmap cannot be made again cheaply
-        for (auto& slot : image->rasters_)
+        for (auto& slot : image->rasters_) {
+            size_t bytes = slot.raster->Bytes();
+            if (bytes <= kSmallRaster) small += bytes;
             if (slot.lastUse != gDrawPass)
-                candidates.push_back({image, slot.raster.get(), slot.lastUse});
+                candidates.push_back({image, slot.raster.get(), bytes, slot.lastUse});
+        }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
-    for (const Candidate& c : candidates) {
-        if (total <= target) break;
-        total -= c.raster->Bytes();
+    // The picture is one more thing kept, by when it was made or drawn from: it goes before
+    // the rasters drawn since (an item just taken off, whose raster the next press wants).
+    if (gDroppableBytes && gDropComposed && gDroppableUse != gDrawPass)
+        candidates.push_back({nullptr, nullptr, gDroppableBytes, gDroppableUse});
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
+    const size_t smallShare = static_cast<size_t>(static_cast<double>(gBudget) * kSmallShare);
+    auto drop = [&](const Candidate& c) {
+        total -= c.bytes;
+        if (!c.raster) {
+            auto dropPicture = std::move(gDropComposed);
+            gDropComposed = nullptr;
+            gDroppableBytes = 0;
+            dropPicture();
+            return;
+        }
+        if (c.bytes <= kSmallRaster) small -= c.bytes;
         std::erase_if(c.image->rasters_, [&](const Slot& s) { return s.raster.get() == c.raster; });
-    }
+    };
+    // Least recently drawn first, small ones only while they hold more than their share; then,
+    // if that is not enough, the small ones too.
+    std::vector<bool> dropped(candidates.size(), false);
+    for (size_t i = 0; i < candidates.size() && total > target; ++i)
+        if (candidates[i].bytes > kSmallRaster || small > smallShare)
+            drop(candidates[i]), dropped[i] = true;
+    for (size_t i = 0; i < candidates.size() && total > target; ++i)
+        if (!dropped[i]) drop(candidates[i]);
     TextureCache::SweepAll();
 }
 

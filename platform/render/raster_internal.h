@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ inline constexpr size_t kDefaultBudget = size_t(64) << 20;
 // The share of the budget that rasters being made may hold (what they decode, then keep);
 // kept rasters and their textures get the rest. One job larger than that share runs alone.
 inline constexpr double kMakingShare = 0.25;
+// Rasters of at most this many bytes (an icon's, 128x128) cost little memory and much time to
+// make again: a picture's every path is rasterized whatever the size. Under pressure they go
+// after the larger ones, as long as together they hold at most kSmallShare of the budget.
+inline constexpr size_t kSmallRaster = size_t(64) << 10;
+inline constexpr double kSmallShare = 0.125;
 // The most pixels decoded for one cut (the region and what lies above and left of it).
 inline constexpr double kMaxDecodeArea = 6.0 * 1024 * 1024;
 // Nominal pixels spare around the opaque box, for antialiased edges too faint to show there.
@@ -37,6 +43,10 @@ inline uint64_t gDrawPass = 1;
 inline size_t gBudget = kDefaultBudget;
 // Pictures the renderer composed of rasters (glide frames draw them) count in the budget too.
 inline size_t gComposedBytes = 0;
+// Of them, the picture kept at rest: given up as a raster is, by its last use.
+inline size_t gDroppableBytes = 0;
+inline uint64_t gDroppableUse = 0;
+inline std::function<void()> gDropComposed;
 inline size_t MakingAllowance() {
     return static_cast<size_t>(static_cast<double>(gBudget) * kMakingShare);
 }

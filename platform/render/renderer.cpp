@@ -67,10 +67,7 @@ Result<> Renderer::Open() {
 
     if (config_.headless) {
         // No video subsystem at all: a software renderer over a plain surface.
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32,
-                                                  SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!sdl_) return fail("cannot make the offscreen surface");
+        if (Result<> made = MakeFrameSurface(); !made) return made;
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
         videoStarted_ = true;
@@ -106,9 +103,18 @@ Result<> Renderer::Open() {
         }
         // A browser draws with WebGL; on the desktop the software renderer keeps pixels exact.
         const Uint32 kind = kWebBuild ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-        sdl_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
-        if (!sdl_) return fail("cannot make the window's renderer");
-        if (Result<> made = MakeFrameTarget(); !made) return made;
+        windowSdl_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
+        if (!windowSdl_) return fail("cannot make the window's renderer");
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(windowSdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+            // A software window draws the frame on a surface of its own, as headless, so the
+            // engine reaches its pixels (stand-ins and glide pictures scaled straight into
+            // them); presenting uploads it into the window's texture.
+            if (Result<> made = MakeFrameSurface(); !made) return made;
+        } else {
+            sdl_ = windowSdl_;
+            if (Result<> made = MakeFrameTarget(); !made) return made;
+        }
         UpdateWindowLayout();
     }
     textures_ = &TextureCache::For(sdl_);
@@ -132,10 +138,48 @@ Result<> Renderer::MakeFrameTarget() {
     return Ok();
 }
 
+Result<> Renderer::MakeFrameSurface() {
+    // Made whole before anything is replaced, so a failure leaves the old frame drawing.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    SDL_Texture* shown = nullptr;
+    if (sdl && windowSdl_) {
+        shown = SDL_CreateTexture(windowSdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  frameWidth_, frameHeight_);
+        if (shown) {
+            SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(shown, SDL_ScaleModeLinear);
+        }
+    }
+    if (!sdl || (windowSdl_ && !shown)) {
+        std::string why = SDL_GetError();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        return Fail("[render] cannot make the " +
+                    std::string(windowSdl_ ? "frame surface" : "offscreen surface") + ": " + why);
+    }
+    // The software renderer is bound to its surface: both are made again, textures too.
+    if (sdl_) {
+        TextureCache::Release(sdl_);
+        SDL_DestroyRenderer(sdl_);
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+    if (shown_) SDL_DestroyTexture(shown_);
+    surface_ = surface;
+    sdl_ = sdl;
+    shown_ = shown;
+    textures_ = &TextureCache::For(sdl_);
+    return Ok();
+}
+
 Renderer::~Renderer() {
+    ImageSource::SetDroppableComposed(0, 0, nullptr);
     ImageSource::SetComposedBytes(0);
     if (sdl_) TextureCache::Release(sdl_);
     if (frame_) SDL_DestroyTexture(frame_);
+    if (shown_) SDL_DestroyTexture(shown_);
+    if (windowSdl_ && windowSdl_ != sdl_) SDL_DestroyRenderer(windowSdl_);
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -158,33 +202,14 @@ void Renderer::FollowScreenSize() {
     int oldW = frameWidth_, oldH = frameHeight_;
     frameWidth_ = s.width;
     frameHeight_ = s.height;
-    Result<> remade;
-    if (window_) {
-        remade = MakeFrameTarget();
-        outWidth_ = -1;  // the letterbox follows the new aspect
-    } else {
-        // The software renderer is bound to its surface: both are made again, textures too.
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth_, frameHeight_, 32,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        if (sdl) {
-            TextureCache::Release(sdl_);
-            SDL_DestroyRenderer(sdl_);
-            SDL_FreeSurface(surface_);
-            surface_ = surface;
-            sdl_ = sdl;
-            textures_ = &TextureCache::For(sdl_);
-        } else {
-            if (surface) SDL_FreeSurface(surface);
-            remade =
-                Fail(std::string("[render] cannot make the offscreen surface: ") + SDL_GetError());
-        }
-    }
+    Result<> remade = surface_ ? MakeFrameSurface() : MakeFrameTarget();
+    if (window_) outWidth_ = -1;  // the letterbox follows the new aspect
     if (!remade) {
         Log::Error(remade.error());
         frameWidth_ = oldW;
         frameHeight_ = oldH;
-        if (window_) (void)MakeFrameTarget();  // back at the old size; the failure is logged
+        // A frame texture is made again at the old size; a surface was left as it was.
+        if (!surface_) (void)MakeFrameTarget();  // the failure is logged
         return;
     }
     haveFrame_ = false;
@@ -206,7 +231,7 @@ ScreenSize ScreenSizeForWindow(int outW, int outH, int configW, int configH, flo
 
 void Renderer::UpdateWindowLayout() {
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+    SDL_GetRendererOutputSize(windowSdl_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ow == outWidth_ && oh == outHeight_ && ww == windowWidth_ && wh == windowHeight_) return;
     outWidth_ = ow;
@@ -260,6 +285,17 @@ void Renderer::DrawFrame() {
     // added when it is shown, so a capture of the game reads the frame as it is.
     DrawScene({frameWidth_, frameHeight_, 1.f}, true, /*includeOthersViews=*/false,
               /*frame=*/true);
+    // At rest the kept picture competes for the budget as a raster would; while gliding its
+    // frames are drawn from it.
+    if (gliding_ || still_.pixels.empty())
+        ImageSource::SetDroppableComposed(0, 0, nullptr);
+    else
+        ImageSource::SetDroppableComposed(still_.pixels.capacity() * sizeof(uint32_t), still_.pass,
+                                          [this] {
+                                              still_ = Composed{};
+                                              ahead_ = Composed{};
+                                              CountComposedBytes();
+                                          });
     ImageSource::EndDrawPass();
     drawnChange_ = change;
     haveFrame_ = true;
@@ -269,15 +305,24 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::PresentFrame() {
-    SDL_SetRenderTarget(sdl_, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, kBlack.r, kBlack.g, kBlack.b, kBlack.a);
-    SDL_RenderClear(sdl_);
+    SDL_Renderer* out = windowSdl_;
+    SDL_Texture* picture = frame_;
+    if (shown_) {
+        // The frame's surface stays as drawn (the next frame may draw over part of it); the
+        // window's texture gets a copy of it.
+        SDL_RenderFlush(sdl_);
+        SDL_UpdateTexture(shown_, nullptr, surface_->pixels, surface_->pitch);
+        picture = shown_;
+    }
+    SDL_SetRenderTarget(out, nullptr);
+    SDL_SetRenderDrawBlendMode(out, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(out, kBlack.r, kBlack.g, kBlack.b, kBlack.a);
+    SDL_RenderClear(out);
     SDL_Rect dst{static_cast<int>(letterbox_.x), static_cast<int>(letterbox_.y),
                  static_cast<int>(letterbox_.w), static_cast<int>(letterbox_.h)};
-    SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
+    SDL_RenderCopy(out, picture, nullptr, &dst);
     DrawOthersViews(dst);
-    SDL_RenderPresent(sdl_);
+    SDL_RenderPresent(out);
     NoteFramePresented();
     needPresent_ = false;
     ++presents_;
@@ -291,15 +336,16 @@ void Renderer::DrawOthersViews(const SDL_Rect& area) {
     std::stable_sort(others.begin(), others.end(), [](OverlayDrawer* a, OverlayDrawer* b) {
         return a->OverlayOrder() < b->OverlayOrder();
     });
-    SDL_RenderSetViewport(sdl_, &area);
-    DrawContext context{sdl_, area.w, area.h, static_cast<float>(area.h) / frameHeight_,
+    SDL_Renderer* out = windowSdl_;
+    SDL_RenderSetViewport(out, &area);
+    DrawContext context{out, area.w, area.h, static_cast<float>(area.h) / frameHeight_,
                         &engine_.Screen()};
     for (OverlayDrawer* o : others) {
         if (std::find(overlays_.begin(), overlays_.end(), o) == overlays_.end()) continue;
         o->DrawOverlay(context);
-        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_RenderSetClipRect(out, nullptr);
     }
-    SDL_RenderSetViewport(sdl_, nullptr);
+    SDL_RenderSetViewport(out, nullptr);
 }
 
 void Renderer::EndFrame(Engine&) {
@@ -383,6 +429,7 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
         frame && cameras.size() == 1 && !engine_.Config().waitForSharpRasters && DirectFrame();
     layers_.clear();
     if (compose) LayersOf(sorted_, layers_);
+    if (frame) gliding_ = cameras.size() == 1 && cameras.front()->UpcomingView().has_value();
     sorted_.clear();
     MakeRasters(engine_.Config().waitForSharpRasters);
     // What lies under an opaque picture covering the whole target is not drawn at all.
@@ -833,6 +880,7 @@ void Renderer::CopyFrameTo(Composed& picture, const Affine2& view, const Target&
         std::copy(row, row + target.width, picture.pixels.data() + size_t(y) * target.width);
     }
     picture.view = view;
+    picture.pass = ImageSource::DrawPass();
     picture.layers = layers_;
     picture.valid = true;
     CountComposedBytes();
@@ -845,9 +893,10 @@ void Renderer::KeepStill(const Affine2& view, const Target& target, bool gliding
                c.layers == layers_;
     };
     // Arrived where the destination's picture was made: it is this frame, already copied.
-    if (!same(still_) && same(ahead_))
+    if (!same(still_) && same(ahead_)) {
         std::swap(still_, ahead_);
-    else if (!same(still_)) {
+        still_.pass = ImageSource::DrawPass();
+    } else if (!same(still_)) {
         CopyFrameTo(still_, view, target);
         still_.serial = ++composedSerial_;
     }
@@ -903,10 +952,14 @@ void Renderer::ComposeAhead(const Affine2& there, const Target& target, const SD
 
 bool Renderer::DrawComposed(const Camera& camera, size_t first, const Target& target,
                             const SDL_Color& clear) {
+    // A picture of sprites that changed is of no more use: its memory goes back at once (an
+    // item just taken off may want its raster back at the next press).
     for (Composed* c : {&still_, &ahead_})
         if (c->valid &&
-            (c->layers != layers_ || c->width != target.width || c->height != target.height))
-            c->valid = false;
+            (c->layers != layers_ || c->width != target.width || c->height != target.height)) {
+            *c = Composed{};
+            CountComposedBytes();
+        }
     if (auto next = camera.UpcomingView()) {
         Affine2 there = ViewOf(camera, next, target);
         if (!ahead_.valid || ahead_.view.a != there.a || ahead_.view.tx != there.tx ||
@@ -924,12 +977,12 @@ bool Renderer::DrawComposed(const Camera& camera, size_t first, const Target& ta
     if (!standIn) return false;
     Affine2 now = ViewOf(camera, std::nullopt, target);
     struct Use {
-        const Composed* picture;
+        Composed* picture;
         ScaledCopy copy;
         bool covers;
     };
     std::vector<Use> uses;
-    for (const Composed* c : {&still_, &ahead_}) {
+    for (Composed* c : {&still_, &ahead_}) {
         if (!c->valid) continue;
         // Picture pixels to target pixels: the two views share their axes.
         double s = double(now.a) / c->view.a;
@@ -949,7 +1002,9 @@ bool Renderer::DrawComposed(const Camera& camera, size_t first, const Target& ta
         if (uses[i].covers) from = i;
     if (from == uses.size()) return false;
     for (size_t i = from; i < uses.size(); ++i) {
-        const Composed& c = *uses[i].picture;
+        Composed& c = *uses[i].picture;
+        // Drawn from: it is as recently used as the rasters this frame draws.
+        c.pass = ImageSource::DrawPass();
         DrawOp op;
         op.kind = DrawOp::Kind::Scaled;
         op.content = c.serial | (uint64_t(1) << 63);  // apart from the rasters' serials
@@ -1053,7 +1108,9 @@ bool Renderer::HandleEvent(const SDL_Event& e) {
         }
     }
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-        redraw_ = fullRedraw_ = true;  // the frame's texture lost its picture
+        // A frame texture lost its picture; a frame surface keeps its own and is shown again.
+        if (!surface_) redraw_ = fullRedraw_ = true;
+        needPresent_ = true;
         return true;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {

@@ -1,11 +1,13 @@
 #pragma once
-// The renderer: the engine module that draws every frame over one SDL software renderer, into
+// The renderer: the engine module that draws every frame over an SDL renderer, into
 // a window or (headless) an offscreen surface of the game's screen size.
 //
 // A frame: each enabled camera by depth (the first clears to its background colour) draws its
 // background material, then the sprite renderers by sorting layer, order and scene order; then
-// the overlays (UI canvases and the like). In a window the frame is drawn into a texture of
-// the game's screen size and copied letterboxed into the window. The frame holds the game's
+// the overlays (UI canvases and the like). In a window the frame is drawn at the game's screen
+// size and copied letterboxed into the window: on a surface of its own, uploaded into the
+// window's texture when shown, with a software renderer (the desktop); into a texture the
+// window's accelerated renderer draws on otherwise (a browser's WebGL). The frame holds the game's
 // own picture; the views others draw over the game (InGamePictures false: the ad service's)
 // are drawn over it when it is shown in the window, and into captures that ask for them.
 //
@@ -182,6 +184,9 @@ class Renderer : public EngineModule {
     Renderer(Engine& engine, const RendererConfig& config) : engine_(engine), config_(config) {}
     Result<> Open();
     Result<> MakeFrameTarget();
+    // The frame's own surface and the software renderer over it (headless, and a window with
+    // a software renderer), with the window's texture it is shown through.
+    Result<> MakeFrameSurface();
     void FollowScreenSize();
     void UpdateWindowLayout();
     void DrawFrame();
@@ -237,6 +242,7 @@ class Renderer : public EngineModule {
         std::vector<Layer> layers;  // what it shows
         bool valid = false;
         uint64_t serial = 0;  // tells its pixels from an earlier picture's
+        uint64_t pass = 0;    // the draw pass it was made in or last drawn from
     };
     void LayersOf(const std::vector<SpriteRenderer*>& sorted, std::vector<Layer>& out) const;
     // Draws the frame's sprites from composed pictures; false when they cannot stand in.
@@ -263,9 +269,11 @@ class Renderer : public EngineModule {
     Engine& engine_;
     RendererConfig config_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // headless: what the frame is drawn on
-    SDL_Texture* frame_ = nullptr;    // window: the frame, copied into the window to present
+    SDL_Renderer* sdl_ = nullptr;        // draws the frame
+    SDL_Renderer* windowSdl_ = nullptr;  // the window's: sdl_ itself when it draws frame_
+    SDL_Surface* surface_ = nullptr;     // what the frame is drawn on, headless or software
+    SDL_Texture* frame_ = nullptr;       // accelerated window: the frame, copied into it to present
+    SDL_Texture* shown_ = nullptr;       // software window: surface_ uploaded into it to present
     TextureCache* textures_ = nullptr;
     bool videoStarted_ = false;
 
@@ -291,6 +299,7 @@ class Renderer : public EngineModule {
     std::vector<std::pair<const ImageSource*, RasterKey>> lastKeys_;  // the last frame's wants
     std::vector<Layer> layers_;  // the sprites of the frame being drawn, for composed pictures
     Composed still_, ahead_;
+    bool gliding_ = false;  // the last frame's camera was on its way to a view
     uint64_t composedSerial_ = 0;
     bool standIns_ = false;  // the last frame showed a raster not made for its size
     bool composed_ = false;  // the last frame was drawn from composed pictures

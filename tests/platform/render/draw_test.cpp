@@ -392,6 +392,29 @@ TEST_F(DrawTest, AGlideFrameIsComposedFromTheLastSharpFrameUntilASpriteChanges) 
     EXPECT_NEAR((moved[0] + moved[2]) / 2.0, 100 + (0.33 - 0.03) * 200 / 1.4, 2);
 }
 
+// A sprite that changes at rest makes the kept picture useless: its bytes go back to the
+// rasters at once, rather than pushing out a raster the next press wants back.
+TEST_F(DrawTest, TheRestPictureOfSpritesThatChangedIsGivenBack) {
+    engine_->SetWaitForSharpRasters(false);
+    AddCamera("Main Camera", 1);
+    SpriteRenderer* back = AddSprite("Back", WriteSquareSvg("art/back.svg", 420, "#30a050"));
+    SpriteRenderer* dot =
+        AddSprite("Dot", WriteSquareSvg("art/dot.svg", 20, "red"), {0.5f, 0.5f, 0});
+    auto rasterBytes = [&] {
+        size_t n = 0;
+        for (SpriteRenderer* r : {back, dot})
+            for (auto& raster : r->GetSprite()->Source().Rasters()) n += raster->Bytes();
+        return n;
+    };
+    Step();
+    ASSERT_FALSE(renderer_->ShowsStandIns());
+    EXPECT_EQ(ImageSource::KeptBytes(), rasterBytes() + 200 * 200 * 4) << "kept at rest";
+    dot->SetColor({0, 1, 0, 1});
+    Step();
+    ASSERT_LT(renderer_->LastRedrawnArea(), 200 * 200) << "drawn in part: no picture is taken";
+    EXPECT_EQ(ImageSource::KeptBytes(), rasterBytes());
+}
+
 // Once the rasters of the view a glide heads to are made, its frames are drawn from that
 // view's own sharp picture: near the end they are the picture the glide ends on, so nothing
 // jumps when it lands.

@@ -389,5 +389,77 @@ TEST_F(ImageSourceTest, AJobNoFrameAsksForAnyMoreIsNotRun) {
     pool.SetThreads(WorkerPool::DefaultThreads());
 }
 
+// Under pressure the budget gives up what was drawn longest ago, but small rasters (icons:
+// cheap to hold, as dear to make again as a large one) only after the large ones, while they
+// hold no more than their share; the renderer's picture kept at rest goes by its last use,
+// before a raster drawn since.
+TEST_F(ImageSourceTest, TheBudgetKeepsIconsLongestAndGivesUpTheRestPictureByItsLastUse) {
+    auto svg = [&](const std::string& name, int side) {
+        return ImageSource::Get(WriteSquareSvg("art/" + name + ".svg", side, "red"),
+                                "art/" + name + ".svg");
+    };
+    // One draw pass that draws `images` (their whole raster at scale 1).
+    auto draw = [](std::initializer_list<ImageSource*> images) {
+        ImageSource::BeginDrawPass();
+        for (ImageSource* i : images)
+            ASSERT_TRUE(i->Pick(i->KeyFor(1), ImageSource::Need::Now).raster);
+        ImageSource::EndDrawPass();
+    };
+    auto kept = [](ImageSource* i) { return i->Pick(i->KeyFor(1), ImageSource::Need::Look).sharp; };
+    // A budget whose kept share is just short of what is kept now: something must go, and the
+    // smallest raster would be enough.
+    auto squeeze = [] {
+        ImageSource::BeginDrawPass();  // nothing is drawn in this pass
+        ImageSource::SetBudget((ImageSource::KeptBytes() - 64) * 4 / 3);
+    };
+    const size_t budget = ImageSource::Budget();
+
+    auto icon = svg("icon", 40), large1 = svg("large1", 200), large2 = svg("large2", 200);
+    draw({icon.get()});
+    draw({large1.get()});
+    draw({large2.get()});
+    squeeze();
+    EXPECT_TRUE(kept(icon.get())) << "the icon, drawn first, outlasts the large rasters";
+    EXPECT_FALSE(kept(large1.get()));
+    EXPECT_TRUE(kept(large2.get()));
+
+    // Past their share, small rasters go as the others do, least recently drawn first.
+    ImageSource::SetBudget(budget);
+    std::vector<std::shared_ptr<ImageSource>> many;
+    for (int i = 0; i < 6; ++i) many.push_back(svg("many" + std::to_string(i), 60));
+    for (auto& m : many) draw({m.get()});
+    draw({large1.get(), large2.get()});
+    icon.reset();
+    squeeze();
+    ASSERT_LT(ImageSource::Budget() / 8, 6u * 60 * 60 * 4) << "the small ones pass their share";
+    EXPECT_FALSE(kept(many[0].get()));
+    for (int i = 1; i < 6; ++i) EXPECT_TRUE(kept(many[i].get())) << i;
+    EXPECT_TRUE(kept(large1.get()) && kept(large2.get()));
+
+    // The picture made after large1 was drawn and before large2 was.
+    ImageSource::SetBudget(budget);
+    many.clear();
+    bool pictureDropped = false;
+    const size_t picture = 100 * 1024;
+    draw({large1.get()});
+    ImageSource::BeginDrawPass();
+    ImageSource::SetComposedBytes(picture);
+    ImageSource::SetDroppableComposed(picture, ImageSource::DrawPass(), [&] {
+        pictureDropped = true;
+        ImageSource::SetComposedBytes(0);
+    });
+    ImageSource::EndDrawPass();
+    draw({large2.get()});
+    squeeze();
+    EXPECT_FALSE(kept(large1.get()));
+    EXPECT_FALSE(pictureDropped) << "the older raster went first";
+    squeeze();
+    EXPECT_TRUE(pictureDropped);
+    EXPECT_TRUE(kept(large2.get())) << "drawn after the picture was made";
+    ImageSource::SetDroppableComposed(0, 0, nullptr);
+    ImageSource::SetComposedBytes(0);
+    ImageSource::SetBudget(budget);
+}
+
 }  // namespace
 }  // namespace render_test

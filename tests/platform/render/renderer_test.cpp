@@ -2,6 +2,7 @@
 // real windows without a display).
 #include <filesystem>
 
+#include "platform/render/worker_pool.h"
 #include "render_fixture.h"
 
 namespace render_test {
@@ -224,6 +225,54 @@ TEST_F(WindowTest, PresentsAgainOnlyWhenThePictureWasLost) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->w, 720);
     EXPECT_TRUE(SameColor(PixelOf(frame.get(), 360, 640), kGreen));
+}
+
+// A software window draws on a frame of its own, as headless: a glide's frame there (drawn
+// from the last sharp frame's picture, scaled by the engine) is the headless frame of the same
+// state, pixel for pixel, and is shown from that frame.
+TEST_F(WindowTest, AGlideFrameInAWindowIsTheHeadlessFrame) {
+    int run = 0;
+    auto glide = [&]() -> SurfacePtr {
+        engine_->SetWaitForSharpRasters(false);
+        std::string n = std::to_string(++run);
+        Camera* camera = engine_->FindObject("Main Camera")->GetComponent<Camera>();
+        AddSprite("Back", WriteSquareSvg("art/back" + n + ".svg", 300, "#30a050"));
+        AddSprite("Face",
+                  WriteFile("art/face" + n + ".svg",
+                            "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+                            "<circle cx='60' cy='60' r='40' fill='#f0c090' stroke='#604020' "
+                            "stroke-width='3'/></svg>"),
+                  {0.13f, -0.07f, 0});
+        engine_->Step();
+        EXPECT_FALSE(renderer_->ShowsStandIns());
+        // No raster for the new size is made before the frame draws.
+        WorkerPool::Shared().SetThreads(0);
+        camera->SetUpcomingView({{0.1f, 0, 0}, 0.5f});
+        camera->Object().SetLocalPosition({0.03f, 0, 0});
+        camera->SetOrthographicSize(0.8f);
+        engine_->Step();
+        WorkerPool::Shared().SetThreads(WorkerPool::DefaultThreads());
+        EXPECT_TRUE(renderer_->ShowsComposed()) << (run == 1 ? "in the window" : "headless");
+        return renderer_->Capture();
+    };
+    uint64_t presents = renderer_->Presents();
+    SurfacePtr window = glide();
+    EXPECT_EQ(renderer_->Presents(), presents + 2);
+    renderer_ = nullptr;
+    engine_.reset();
+    Start(720, 1280);
+    AddCamera("Main Camera", 1, {}, {0, 1, 0, 1});
+    SurfacePtr headless = glide();
+    ASSERT_TRUE(window && headless);
+    ASSERT_EQ(window->w, headless->w);
+    ASSERT_EQ(window->h, headless->h);
+    int differ = 0;
+    for (int y = 0; y < window->h; ++y)
+        for (int x = 0; x < window->w; ++x) {
+            SDL_Color a = PixelOf(window.get(), x, y), b = PixelOf(headless.get(), x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(WindowTest, F11TogglesFullScreen) {
