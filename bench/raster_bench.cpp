@@ -6,6 +6,9 @@
 //                   to the closest (face) framing the first time and again, the median frame
 //                   of all glides, the longest frame of any glide, and how many of the
 //                   glides' frames were drawn from composed pictures
+//   GlidesWindow    the same in a desktop window (DISPLAY set; Xvfb will do), each frame timed
+//                   as the main thread's CPU time, since a window paces its frames to 60 a
+//                   second
 //   ItemPress       an item press to its first drawn frame, and to its sharp frame, at the
 //                   full view, a group zoom and the face; of the first frame, the press
 //                   call itself (the game's logic) and the share of the screen drawn again
@@ -27,7 +30,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #ifdef __GLIBC__
@@ -58,6 +63,13 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The calling thread's CPU time in milliseconds: what a frame costs without a window's pacing.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // VmRSS or VmHWM in megabytes.
@@ -103,12 +115,13 @@ struct Session {
     Camera* camera = nullptr;
     double startMs = 0;
     int composedFrames = 0;  // frames drawn from composed pictures (glide frames)
+    bool cpuTimes = false;   // frames timed as the main thread's CPU time (a window)
 
-    Session() {
+    explicit Session(bool headless = true) : cpuTimes(!headless) {
         platform::Log::SetTerminalEnabled(false);
         std::string error;
         auto t0 = Clock::now();
-        engine = bench_support::StartUp(bench_support::kMainScene, true, data.path, error);
+        engine = bench_support::StartUp(bench_support::kMainScene, headless, data.path, error);
         startMs = Ms(t0, Clock::now());
         if (!engine) {
             std::fprintf(stderr, "raster_bench: %s\n", error.c_str());
@@ -121,6 +134,11 @@ struct Session {
     }
 
     double Step() {
+        if (cpuTimes) {
+            double c0 = ThreadCpuMs();
+            engine->Step();
+            return ThreadCpuMs() - c0;
+        }
         auto t0 = Clock::now();
         engine->Step();
         return Ms(t0, Clock::now());
@@ -207,9 +225,11 @@ struct Session {
     }
 };
 
-void Glides(benchmark::State& state) {
+void GlidesIn(benchmark::State& state, bool headless) {
+    if (!headless && !std::getenv("DISPLAY"))
+        return state.SkipWithError("no display (DISPLAY unset): run it under xvfb-run");
     for (auto _ : state) {
-        Session s;
+        Session s(headless);
         auto framings = s.Framings();
         // The closest framing is the face's.
         std::pair<int, int> face{0, 0}, full{0, 0};
@@ -259,6 +279,14 @@ void Glides(benchmark::State& state) {
         state.counters["workers"] = platform::WorkerPool::Shared().Threads();
 #endif
     }
+}
+
+void Glides(benchmark::State& state) {
+    GlidesIn(state, true);
+}
+
+void GlidesWindow(benchmark::State& state) {
+    GlidesIn(state, false);
 }
 
 // What the last press's first frame cost: the press itself (the game's logic) and the share
@@ -481,6 +509,7 @@ void ColourPress(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Glides)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GlidesWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ItemPress)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ForcedRedraw)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifndef RASTER_BENCH_BASELINE
