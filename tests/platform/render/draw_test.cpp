@@ -415,6 +415,45 @@ TEST_F(DrawTest, TheRestPictureOfSpritesThatChangedIsGivenBack) {
     EXPECT_EQ(ImageSource::KeptBytes(), rasterBytes());
 }
 
+// The picture glide frames are drawn from is as recently used as those frames: back at rest,
+// a raster drawn before that glide goes before it under pressure.
+TEST_F(DrawTest, ThePictureAGlideDrewFromOutlastsRastersDrawnBefore) {
+    engine_->SetWaitForSharpRasters(false);
+    Camera* camera = AddCamera("Main Camera", 1);
+    AddSprite("Back", WriteSquareSvg("art/back.svg", 420, "#30a050"));
+    AddSprite("Dot", WriteSquareSvg("art/dot.svg", 40, "red"), {0.3f, 0.2f, 0});
+    Step();  // sharp: its picture is kept
+    ASSERT_FALSE(renderer_->ShowsStandIns());
+    // A raster drawn after the picture was made and before the glide.
+    auto other = ImageSource::Get(WriteSquareSvg("art/other.svg", 150, "red"), "art/other.svg");
+    ImageSource::BeginDrawPass();
+    ASSERT_TRUE(other->Pick(other->KeyFor(1), ImageSource::Need::Now).raster);
+    ImageSource::EndDrawPass();
+
+    WorkerPool::Shared().SetThreads(0);  // the glide's frame shows stand-ins
+    camera->SetUpcomingView({{0.1f, 0, 0}, 0.5f});
+    camera->SetOrthographicSize(0.8f);
+    Step();
+    WorkerPool::Shared().SetThreads(WorkerPool::DefaultThreads());
+    ASSERT_TRUE(renderer_->ShowsComposed());
+    // Back where the picture was made, at rest.
+    camera->ClearUpcomingView();
+    camera->SetOrthographicSize(1);
+    Step();
+    ASSERT_FALSE(renderer_->ShowsStandIns());
+
+    const size_t budget = ImageSource::Budget(), picture = 200 * 200 * 4;
+    ImageSource::BeginDrawPass();  // nothing is drawn in this pass
+    ImageSource::SetBudget((ImageSource::KeptBytes() - 64) * 4 / 3);
+    EXPECT_FALSE(other->Pick(other->KeyFor(1), ImageSource::Need::Look).sharp);
+    size_t rasters = 0;
+    for (SpriteRenderer* r : engine_->FindComponents<SpriteRenderer>())
+        for (auto& raster : r->GetSprite()->Source().Rasters()) rasters += raster->Bytes();
+    EXPECT_EQ(ImageSource::KeptBytes(), rasters + picture) << "the picture is kept";
+    ImageSource::EndDrawPass();
+    ImageSource::SetBudget(budget);
+}
+
 // Once the rasters of the view a glide heads to are made, its frames are drawn from that
 // view's own sharp picture: near the end they are the picture the glide ends on, so nothing
 // jumps when it lands.
