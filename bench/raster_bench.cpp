@@ -4,8 +4,9 @@
 // and megabytes:
 //   Glides          every framing of every group list, twice: the longest frame of the glide
 //                   to the closest (face) framing the first time and again, the median frame
-//                   of all glides, the longest frame of any glide, and how many of the
-//                   glides' frames were drawn from composed pictures
+//                   of all glides, the longest frame of any glide (and the longest of the
+//                   main thread's CPU time in a glide frame: its own work, without waits),
+//                   and how many of the glides' frames were drawn from composed pictures
 //   GlidesWindow    the same in a desktop window (DISPLAY set; Xvfb will do), each frame timed
 //                   as the main thread's CPU time, since a window paces its frames to 60 a
 //                   second
@@ -133,16 +134,16 @@ struct Session {
         Settle();
     }
 
+    double lastCpuMs = 0;  // the main thread's CPU time in the last Step
     double Step() {
-        if (cpuTimes) {
-            double c0 = ThreadCpuMs();
-            engine->Step();
-            return ThreadCpuMs() - c0;
-        }
+        double c0 = ThreadCpuMs();
         auto t0 = Clock::now();
         engine->Step();
-        return Ms(t0, Clock::now());
+        double wall = Ms(t0, Clock::now());
+        lastCpuMs = ThreadCpuMs() - c0;
+        return cpuTimes ? lastCpuMs : wall;
     }
+    std::vector<double> cpuTimesDrawn;  // the main thread's CPU time of each frame Settle drew
 #ifdef RASTER_BENCH_BASELINE
     // The code before rasters were made on workers draws every frame from rasters it has made.
     bool Sharp() const {
@@ -163,7 +164,7 @@ struct Session {
             double t = Step();
             // Frames that drew; the ones between (nothing changed) cost microseconds.
             bool drew = renderer->FramesDrawn() != drawn;
-            if (drew) times.push_back(t);
+            if (drew) times.push_back(t), cpuTimesDrawn.push_back(lastCpuMs);
 #ifndef RASTER_BENCH_BASELINE
             if (drew && renderer->ShowsComposed()) ++composedFrames;
 #endif
@@ -244,6 +245,7 @@ void GlidesIn(benchmark::State& state, bool headless) {
         std::vector<double> all;
         double longestAny = 0;
         int composedBefore = s.composedFrames;
+        s.cpuTimesDrawn.clear();
         for (int round = 0; round < 2; ++round)
             for (auto f : framings) {
                 s.Select(f);
@@ -253,6 +255,7 @@ void GlidesIn(benchmark::State& state, bool headless) {
                     longestAny = std::max(longestAny, *std::max_element(t.begin(), t.end()));
             }
         int composed = s.composedFrames - composedBefore;
+        std::vector<double> cpu = s.cpuTimesDrawn;
         // To the face from the full view, first time (its rasters evicted by the rounds
         // above as the budget requires) and again at once.
         s.Select(full);
@@ -273,6 +276,10 @@ void GlidesIn(benchmark::State& state, bool headless) {
         state.counters["glide_composed_frames"] = double(composed);
         state.counters["glide_median_ms"] = Median(all);
         state.counters["glide_longest_ms"] = longestAny;
+        // The main thread's own work in those frames: what a frame costs without waits for
+        // workers or other processes taking the cores.
+        state.counters["glide_longest_cpu_ms"] =
+            cpu.empty() ? 0.0 : *std::max_element(cpu.begin(), cpu.end());
         state.counters["framings"] = double(framings.size());
         state.counters["face_ortho"] = smallest;
 #ifndef RASTER_BENCH_BASELINE
