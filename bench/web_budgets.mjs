@@ -93,7 +93,7 @@ const pressLine = (what, list, goal) =>
   `the frame's own work median ${ms(median(list.map((r) => r.work)))}; shown median ${ms(median(list.map((r) => r.shown)))}, worst ${ms(Math.max(...list.map((r) => r.shown)))} (goal <= ${goal} ms)`;
 
 // When each step of a page load ended, in ms from the navigation: the downloads, the drawing
-// context, the game's code instantiated, its runtime ready (content package unpacked, the
+// context, the game's code compiled, then instantiated, its runtime ready (content package unpacked, the
 // workers loaded), the game set up (main returned) and its first frame drawn.
 function startParts() {
   const end = (file) => {
@@ -103,7 +103,7 @@ function startParts() {
   const mark = (name) => (performance.getEntriesByName(`dressup:${name}`)[0] || { startTime: NaN }).startTime;
   return {
     'page.js': end('page.js'), wasm: end(Module.gameBuild === 'threads' ? 'dressup-mt.wasm' : 'dressup.wasm'),
-    'dressup.data': end('dressup.data'), canvas: mark('canvas-ready'), code: mark('code-ready'),
+    'dressup.data': end('dressup.data'), canvas: mark('canvas-ready'), compiled: mark('code-compiled'), code: mark('code-ready'),
     runtime: mark('runtime-ready'), 'set up': mark('game-set-up'), 'first frame': Module.firstShown,
   };
 }

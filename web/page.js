@@ -395,7 +395,10 @@
 
   function load() {
     // The game's files start downloading now, not once its script has run.
-    compiled = compileGame();
+    compiled = compileGame().then((module) => {
+      performance.mark('dressup:code-compiled');
+      return module;
+    });
     const l = document.createElement('link');
     l.rel = 'preload';
     l.href = 'dressup.data';
