@@ -2,7 +2,9 @@
 // first drawn frame in headless chromium against the desktop program's headless start-up in
 // the same run, an item press to the next drawn frame (full view and closest zoom), and what an
 // idle page costs. Run after bash scripts/web and a release build:
-//   node bench/web_budgets.mjs [--runs N]
+//   node bench/web_budgets.mjs [--runs N] [--start-only]
+// (--start-only: the transfer and the start-up alone; DRESSUP_WEB_DIR names another build to
+// serve, such as a copy kept from before a change, for paired runs.)
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,6 +14,7 @@ import { SOURCE, serve, launch, phonePage, openGame, settle, tap, toPage, sleep 
 const runs = Number((process.argv.join(' ').match(/--runs[ =](\d+)/) || [])[1] || 5);
 const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 const ms = (v) => `${v.toFixed(1)} ms`;
+const startOnly = process.argv.includes('--start-only');
 
 function nativeStartup() {
   const bin = ['build/release/dressup', 'build/bench/dressup'].map((p) => join(SOURCE, p)).find(existsSync);
@@ -90,7 +93,7 @@ const pressLine = (what, list, goal) =>
   `the frame's own work median ${ms(median(list.map((r) => r.work)))}; shown median ${ms(median(list.map((r) => r.shown)))}, worst ${ms(Math.max(...list.map((r) => r.shown)))} (goal <= ${goal} ms)`;
 
 // When each step of a page load ended, in ms from the navigation: the downloads, the drawing
-// context, the game's code instantiated, its runtime ready (content package unpacked, the
+// context, the game's code compiled, then instantiated, its runtime ready (content package unpacked, the
 // workers loaded), the game set up (main returned) and its first frame drawn.
 function startParts() {
   const end = (file) => {
@@ -100,7 +103,7 @@ function startParts() {
   const mark = (name) => (performance.getEntriesByName(`dressup:${name}`)[0] || { startTime: NaN }).startTime;
   return {
     'page.js': end('page.js'), wasm: end(Module.gameBuild === 'threads' ? 'dressup-mt.wasm' : 'dressup.wasm'),
-    'dressup.data': end('dressup.data'), canvas: mark('canvas-ready'), code: mark('code-ready'),
+    'dressup.data': end('dressup.data'), canvas: mark('canvas-ready'), compiled: mark('code-compiled'), code: mark('code-ready'),
     runtime: mark('runtime-ready'), 'set up': mark('game-set-up'), 'first frame': Module.firstShown,
   };
 }
@@ -164,6 +167,7 @@ for (const [label, isolated] of [['threads (isolated)', true], ['plain (not isol
     const at = (k) => { const v = median(parts.map((p) => p[k] ?? NaN)); return Number.isFinite(v) ? v.toFixed(0) : '-'; };
     console.log(`  where it went (medians, ms from navigation): ${Object.keys(parts[0]).map((k) => `${k} ${at(k)}`).join(', ')}`);
 
+    if (startOnly) continue;
     // The idle page (silent before any touch; with the music after one; the music switched off),
     // then item presses, in one session.
     const browser = await launch();

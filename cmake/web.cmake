@@ -19,10 +19,13 @@ target_link_libraries(platform_deps INTERFACE
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2_image.a" "${DRESSUP_WEB_PREFIX}/lib/libSDL2_mixer.a"
   "${DRESSUP_WEB_PREFIX}/lib/libSDL2.a")
 if(DRESSUP_WEB_THREADS)
-  # Rasters and the music's decode on web workers. The workers start with the page (a pool of
-  # five: four raster threads and the decode) so a thread never waits for one to load.
+  # Rasters and the music's decode on web workers. The workers (a pool of five: four raster
+  # threads and the decode) load beside the game's set-up instead of before it: a thread made
+  # meanwhile starts once its worker is ready, and the main thread never waits for one that
+  # has not started (it runs a raster job nobody took itself; a decode is polled).
   target_compile_options(platform_deps INTERFACE -pthread)
-  target_link_options(platform_deps INTERFACE -pthread -sPTHREAD_POOL_SIZE=5 -Wno-pthreads-mem-growth)
+  target_link_options(platform_deps INTERFACE -pthread -sPTHREAD_POOL_SIZE=5 -sPTHREAD_POOL_DELAY_LOAD=1
+                      -Wno-pthreads-mem-growth)
   set(DRESSUP_WEB_NAME dressup-mt)
 else()
   # No worker threads: rasters are made on the main thread in slices between frames.

@@ -61,6 +61,12 @@ mergeInto(LibraryManager.library, {
     }
     Module['afterRendering'].postMessage(0);
   },
+  // Whether every web worker of the threaded build's pool has loaded the game's code (they
+  // load beside its set-up). Only the threaded build asks.
+  dressup_workers_loaded__deps: ['$PThread'],
+  dressup_workers_loaded: function () {
+    return PThread.unusedWorkers.concat(PThread.runningWorkers).every(function (w) { return w.loaded; }) ? 1 : 0;
+  },
   dressup_game_ended: function () {
     if (Module['gameEnded']) Module['gameEnded']();
   },

@@ -285,20 +285,81 @@
   // The drawing context costs tens of milliseconds to make (hundreds on a software GL); made
   // here it is ready when the game asks the canvas for one with these very attributes (SDL's
   // renderer: WebGL 1, opaque, a depth buffer), which then returns this context.
+  // The game's GL layer switches on every extension the context offers as it takes it; each
+  // first request costs the page's thread a wait, so they are asked for here too (the same
+  // ones: not the debugging and context-losing ones), and the game's requests find them on.
   function prepareCanvas() {
     try {
-      canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
+      const gl = canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
+      for (const ext of (gl && gl.getSupportedExtensions()) || [])
+        if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
     } catch (e) { /* the game's own request then says what is wrong */ }
     performance.mark('dressup:canvas-ready');
   }
   // The sounds are 22050 Hz: a context at that rate plays them as they are, where one at the
   // device's rate makes every sound be resampled as it loads. SDL takes the context it finds.
+  // Making one costs tens of milliseconds of the start-up, for a context that stays silent
+  // until the first touch: SDL is handed a stand-in at that rate, which keeps the processing
+  // node SDL sets up, and the first touch makes the real context and moves the node onto it.
+  const SOUND_RATE = 22050;
   function prepareSound() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || Module.SDL2) return;
-    try {
-      Module.SDL2 = { audioContext: new Context({ sampleRate: 22050 }) };
-    } catch (e) { /* a browser that refuses the rate: SDL makes a context of its own */ }
+    const Context = window.AudioContext;
+    if (Module.SDL2) return;
+    if (!Context) {
+      // An older browser may ignore the rate it is asked for: its context is made now, so
+      // that SDL opens the device at the rate it really has.
+      if (!window.webkitAudioContext) return;
+      try {
+        Module.SDL2 = { audioContext: new window.webkitAudioContext() };
+      } catch (e) { /* SDL makes a context of its own */ }
+      return;
+    }
+    const nodes = [];
+    let real = null;
+    const standIn = {
+      sampleRate: SOUND_RATE,
+      state: 'suspended',
+      currentTime: 0,
+      destination: {},
+      createScriptProcessor(size, inputs, outputs) {
+        const node = {
+          onaudioprocess: null,
+          connected: false,
+          real: null,
+          connect() { this.connected = true; },
+          disconnect() {
+            this.connected = false;
+            if (this.real) this.real.disconnect();
+          },
+          make(ctx) {
+            this.real = ctx.createScriptProcessor(size, inputs, outputs);
+            this.real.onaudioprocess = (e) => this.onaudioprocess && this.onaudioprocess(e);
+            if (this.connected) this.real.connect(ctx.destination);
+          },
+        };
+        nodes.push(node);
+        return node;
+      },
+      resume() {
+        if (!real) {
+          try {
+            real = new Context({ sampleRate: SOUND_RATE });
+          } catch (e) {
+            console.warn(`warning\t[page] no sound: this browser cannot play at ${SOUND_RATE} Hz (${e})`);
+            return Promise.resolve();
+          }
+          for (const node of nodes) node.make(real);
+          if (Module.SDL2.audioContext === standIn) Module.SDL2.audioContext = real;
+        }
+        return real.resume();
+      },
+      suspend: () => Promise.resolve(),
+      close() {
+        standIn.state = 'closed';
+        return real ? real.close() : Promise.resolve();
+      },
+    };
+    Module.SDL2 = { audioContext: standIn };
   }
 
   // The game's code is compiled as it downloads, on the browser's own threads, from the moment
@@ -334,7 +395,10 @@
 
   function load() {
     // The game's files start downloading now, not once its script has run.
-    compiled = compileGame();
+    compiled = compileGame().then((module) => {
+      performance.mark('dressup:code-compiled');
+      return module;
+    });
     const l = document.createElement('link');
     l.rel = 'preload';
     l.href = 'dressup.data';

@@ -47,15 +47,33 @@ std::unordered_map<std::string, std::weak_ptr<ImageSource>>& SourceCache() {
 // Converts to ARGB8888 (the software renderer's own format, so blits take the fast path) and
 // keeps only the non-transparent box of its part keepX, keepY, keepW, keepH (keepW < 0: all).
 // Takes ownership of `decoded`. Safe on any thread.
+// The rasterizer's RGBA bytes become ARGB words by swapping red and blue in place. SDL's
+// converter does the same through its generic per-channel blitter, several times slower, which
+// showed in a browser's start-up.
+bool SwapRedBlue(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + x * 4, 4);
+            p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+            std::memcpy(row + x * 4, &p, 4);
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<Raster> MakeRaster(SDL_Surface* decoded, float scale, std::string& error,
                                    int keepX = 0, int keepY = 0, int keepW = -1, int keepH = -1) {
     SDL_Surface* argb = decoded;
     if (decoded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         // In place where the pixel size allows: a zoomed raster is megabytes.
         if (decoded->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(decoded) &&
-            SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
-                              decoded->pitch, SDL_PIXELFORMAT_ARGB8888, decoded->pixels,
-                              decoded->pitch) == 0) {
+            (SwapRedBlue(decoded) ||
+             SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                               decoded->pitch, SDL_PIXELFORMAT_ARGB8888, decoded->pixels,
+                               decoded->pitch) == 0)) {
             argb = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h, 32,
                                                       decoded->pitch, SDL_PIXELFORMAT_ARGB8888);
             if (argb) {

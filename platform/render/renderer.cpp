@@ -1056,9 +1056,11 @@ void Renderer::MakeRasters(bool wait) {
             std::find(lastKeys_.begin(), lastKeys_.end(),
                       std::pair<const ImageSource*, RasterKey>{p.image, p.key}) != lastKeys_.end();
         // The first frame is drawn sharp, its rasters made side by side, where workers make
-        // them; without any (a page that is not cross-origin isolated) it shows stand-ins at
-        // once and the sharp rasters follow between frames.
-        p.waitHere = p.draw && (wait || (missing && !haveFrame_ && HaveWorkerThreads()));
+        // them. A page shows stand-ins at once instead and the sharp rasters follow: between
+        // frames without workers, and with them too, as its workers load beside the game's
+        // set-up and would leave the first frame's rasters to the page's own thread.
+        p.waitHere =
+            p.draw && (wait || (missing && !haveFrame_ && HaveWorkerThreads() && !kWebBuild));
         if (!p.draw)
             p.image->Pick(p.key, Need::Ahead);
         else if (wait || missing || steady)

@@ -7,6 +7,7 @@
 #endif
 #endif
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -22,6 +23,9 @@ void dressup_frame_presented();
 void dressup_set_idle(int idle);
 void dressup_frames_on_input();
 void dressup_after_rendering();
+#ifdef __EMSCRIPTEN_PTHREADS__
+int dressup_workers_loaded();
+#endif
 }
 
 // The page calls these: right after SDL has queued a press, and in the task it posts after an
@@ -113,7 +117,14 @@ extern "C" void dressup_run_after_frame() {
 
 bool HaveWorkerThreads() {
 #ifdef __EMSCRIPTEN_PTHREADS__
-    return emscripten_has_threading_support();
+    // The page's workers load beside the game's set-up, and a thread made before its worker
+    // has loaded starts only once the page's thread is free: a wait for one (a decode asked
+    // for at once) would never end. Until all have loaded, work stays on this thread.
+    static std::atomic<bool> loaded{false};
+    if (!loaded.load(std::memory_order_acquire) && emscripten_has_threading_support() &&
+        dressup_workers_loaded())
+        loaded.store(true, std::memory_order_release);
+    return loaded.load(std::memory_order_acquire);
 #else
     return false;
 #endif

@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, launch, phonePage, openGame, settle, tap, shot, near, hex, errorLines, waitForLine,
-  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item, sleep, GAME_W,
+  waitForStored, storedFiles, untilPlayable, toPage, openPage, PAGES, group, item, sleep, GAME_W, GAME_H,
 } from './lib.mjs';
 
 const SAVE = '/data/DressUpSaveData';
@@ -145,3 +145,57 @@ test('several fingers: the UI takes each one, the figure\'s gestures only the fi
     await browser.close();
   }
 });
+
+// A press runs the game's frame inside its own event. Presses from the page's first moment
+// (before the game has started, between its set-up and its first frame, while the folder's
+// copy to IndexedDB is under way) and again through each reload must leave the console clean
+// and the game playing, in both builds.
+const pressFromTheStart = (gameW, gameH) => {
+  // The wall, the first two groups and their first three items (none locked: no question).
+  const spots = [[650, 760], [149, 1028], [247, 1028], [149, 1135], [247, 1135], [345, 1135]];
+  let n = 0;
+  const press = () => {
+    const c = document.getElementById('canvas');
+    if (!c || c.hidden) return;
+    const b = c.getBoundingClientRect();
+    const k = Math.min(b.width / gameW, b.height / gameH);
+    const [gx, gy] = spots[n++ % spots.length];
+    const x = b.x + (b.width - gameW * k) / 2 + gx * k, y = b.y + (b.height - gameH * k) / 2 + gy * k;
+    const t = new Touch({ identifier: 0, target: c, clientX: x, clientY: y });
+    c.dispatchEvent(new TouchEvent('touchstart', { touches: [t], changedTouches: [t], bubbles: true, cancelable: true }));
+    c.dispatchEvent(new TouchEvent('touchend', { touches: [], changedTouches: [t], bubbles: true, cancelable: true }));
+  };
+  // From the page's start until 2 s after the game's first frame.
+  const until = () => !(window.Module && Module.firstShown && performance.now() - Module.firstShown > 2000);
+  const timer = setInterval(() => (until() ? press() : clearInterval(timer)), 3);
+  const frame = () => { press(); if (until()) requestAnimationFrame(frame); };
+  requestAnimationFrame(frame);
+  window.pressesMade = () => (until() ? 0 : n);
+};
+
+for (const plain of [false, true]) {
+  test(`presses from the page's first moment and through reloads leave the game playing (${plain ? 'plain' : 'threaded'} build)`, async () => {
+    const own = await serve(undefined, { isolated: !plain });
+    const browser = await launch();
+    try {
+      const page = await phonePage(browser);
+      await page.evaluateOnNewDocument(pressFromTheStart, GAME_W, GAME_H);
+      for (let load = 0; load < 3; load++) {
+        if (load === 0) await page.goto(own.url, { waitUntil: 'load' });
+        else await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.pressesMade && window.pressesMade() > 0, { timeout: 60000, polling: 100 });
+        await untilPlayable(page);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.state), 'running', `load ${load}`);
+        assert.deepEqual(errorLines(page), [], `error lines in the console, load ${load}`);
+      }
+      // Still answering: a press on another group draws its items.
+      const drawn = await page.evaluate(() => Module.framesShown);
+      await group(page, 3);
+      await page.waitForFunction((n) => Module.framesShown > n, { timeout: 5000 }, drawn);
+      assert.deepEqual(errorLines(page), []);
+    } finally {
+      await browser.close();
+      own.close();
+    }
+  });
+}
