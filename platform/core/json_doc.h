@@ -134,8 +134,12 @@ bool ReadJsonNumber(std::string_view text, double& out);
 class JsonDoc {
   public:
     // Parses `text` whole, keeping it (pass it moved to spare a copy). A failure reads
-    // "line L, column C: what is wrong"; the document is then empty.
-    Result<> Parse(std::string text);
+    // "line L, column C: what is wrong"; the document is then empty. With `threads` above one,
+    // a long list near the top (a scene's templates) is parsed on that many threads; the value
+    // and every message are the same as with one.
+    Result<> Parse(std::string text, size_t threads = 1);
+    // How many lists the last parse took on several threads (0 when it took none).
+    size_t ParallelLists() const { return parallelLists_; }
     // For the engine's own files (settings, preferences, replays, stores), with the messages
     // their readers have always given: a NUL byte anywhere is damage ("a NUL byte at offset N
     // (content after the document)"), a number beyond the double range is "number overflow
@@ -151,11 +155,12 @@ class JsonDoc {
     static constexpr int kMaxDepth = 512;
 
   private:
-    Result<> ParseAs(std::string text, bool plainOverflow, bool repeatedNames);
+    Result<> ParseAs(std::string text, bool plainOverflow, bool repeatedNames, size_t threads = 1);
 
     // Behind a pointer so that its bytes stay put when the document moves.
     std::unique_ptr<std::string> text_;
     std::vector<detail::JsonNode> nodes_;
+    size_t parallelLists_ = 0;
 };
 
 }  // namespace platform

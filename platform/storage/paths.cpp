@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/core/huge_pages.h"
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/web/web.h"
@@ -209,6 +210,8 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     // One read of the whole file when its size is known (a scene may be megabytes); a file that
     // grows meanwhile is read on to the limit. Whether more follows is asked into a small
     // buffer, so a file read whole is never grown (and zeroed) to twice its size to find out.
+    data.reserve(static_cast<size_t>(st.st_size));
+    PreferHugePages(data.data(), data.capacity());
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     char probe[4096];
