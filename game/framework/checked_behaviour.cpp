@@ -75,10 +75,13 @@ void InitAll(const std::vector<Ref<CheckedBehaviour>>& targets) {
         if (CheckedBehaviour* c = r.Get()) c->InitCheckedBehaviour();
 }
 
-void CollectChecked(SceneObject& root, std::vector<Ref<CheckedBehaviour>>& out) {
-    std::vector<CheckedBehaviour*> found;
-    root.GetComponentsInTree<CheckedBehaviour>(/*includeInactive=*/true, found);
-    for (CheckedBehaviour* c : found) out.emplace_back(c);
+// Every checked component of the tree, switched-off objects included: the object first, then
+// its children in order. Found by registered kind, not by dynamic_cast: start-up walks the
+// tree of every item of a catalogue, and the casts spent most of it comparing type names.
+void CollectChecked(const SceneObject& object, std::vector<Ref<CheckedBehaviour>>& out) {
+    for (Component* c : object.GetComponents(BaseType()))
+        out.emplace_back(static_cast<CheckedBehaviour*>(c));
+    for (SceneObject* child : object.Children()) CollectChecked(*child, out);
 }
 
 }  // namespace
