@@ -522,16 +522,21 @@ class Parser {
         for (const char* p = p_; p != end_; ++p) {
             switch (*p) {
                 case '"': {
+                    // To the closing quote, eight plain bytes at a step (most texts are long
+                    // outlines, most names a few bytes); an escape takes the byte after it.
                     const char* q = p + 1;
+                    bool escapes = false;
                     for (;;) {
-                        q = static_cast<const char*>(std::memchr(q, '"', end_ - q));
-                        if (!q) return false;
-                        const char* b = q;
-                        while (b > p + 1 && b[-1] == '\\') --b;
-                        if ((q - b) % 2 == 0) break;
+                        while (end_ - q >= 8 && AllPlain(q)) q += 8;
+                        if (q == end_) return false;
+                        if (*q == '"') break;
+                        if (*q == '\\') {
+                            escapes = true;
+                            if (++q == end_) return false;
+                        }
                         ++q;
                     }
-                    if (std::memchr(p + 1, '\\', q - (p + 1)))
+                    if (escapes)
                         scan.escaped.emplace_back(text_ + (p + 1 - text_), std::string(p + 1, q));
                     p = q;
                     break;
