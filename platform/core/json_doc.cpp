@@ -748,6 +748,39 @@ class Parser {
 
 }  // namespace
 
+namespace {
+
+// Commas, '[' and '{' in `text`, counted in parts on up to `threads` threads for a large one.
+size_t CountOpenings(const std::string& text, size_t threads) {
+    auto count = [&](size_t from, size_t to) {
+        size_t n = 0;
+        for (size_t i = from; i < to; ++i) n += text[i] == ',' || text[i] == '[' || text[i] == '{';
+        return n;
+    };
+    constexpr size_t kPart = size_t{4} << 20;
+    const size_t parts = std::min(threads, text.size() / kPart);
+    if (parts < 2) return count(0, text.size());
+    std::vector<size_t> counts(parts);
+    std::vector<std::thread> workers;
+    auto part = [&](size_t p) {
+        counts[p] = count(text.size() * p / parts, text.size() * (p + 1) / parts);
+    };
+    for (size_t p = 1; p < parts; ++p) {
+        try {
+            workers.emplace_back(part, p);
+        } catch (const std::system_error&) {
+            part(p);
+        }
+    }
+    part(0);
+    for (std::thread& w : workers) w.join();
+    size_t n = 0;
+    for (size_t c : counts) n += c;
+    return n;
+}
+
+}  // namespace
+
 Result<> JsonDoc::Parse(std::string text, size_t threads) {
     return ParseAs(std::move(text), false, false, threads);
 }
@@ -771,9 +804,7 @@ Result<> JsonDoc::ParseAs(std::string text, bool plainOverflow, bool repeatedNam
     // Every value but the first of a list or object follows a comma, so commas plus openings
     // plus one bound the count (texts may hold either, which only overestimates): the array
     // is made once, never regrown and copied.
-    size_t bound = 1;
-    for (char c : *owned) bound += c == ',' || c == '[' || c == '{';
-    nodes_.reserve(bound);
+    nodes_.reserve(1 + CountOpenings(*owned, threads));
     PreferHugePages(nodes_.data(), nodes_.capacity() * sizeof(JsonNode));
     try {
         Parser parser(owned->data(), owned->size(), nodes_, repeatedNames, threads);
