@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -18,6 +20,20 @@
 namespace platform {
 
 using detail::JsonNode;
+using detail::JsonNodes;
+
+void JsonNodes::reserve(size_t n) {
+    if (n <= capacity_) return;
+    auto* grown = static_cast<JsonNode*>(std::malloc(n * sizeof(JsonNode)));
+    if (!grown) throw std::bad_alloc();
+    if (size_) std::memcpy(grown, data_.get(), size_ * sizeof(JsonNode));
+    data_.reset(grown);
+    capacity_ = n;
+}
+
+void JsonNodes::Free::operator()(JsonNode* p) const {
+    std::free(p);
+}
 
 namespace {
 
@@ -114,8 +130,7 @@ bool FastDecimal(const char* p, const char* end, double& out) {
 
 class Parser {
   public:
-    Parser(char* text, size_t size, std::vector<JsonNode>& nodes, bool repeatedNames,
-           size_t threads = 1)
+    Parser(char* text, size_t size, JsonNodes& nodes, bool repeatedNames, size_t threads = 1)
         : text_(text),
           p_(text),
           end_(text + size),
@@ -580,7 +595,7 @@ class Parser {
     // element (or the list's ']').
     struct Run {
         size_t first = 0, last = 0;  // elements [first, last)
-        std::vector<JsonNode> nodes;
+        JsonNodes nodes;
         bool ok = false;
     };
 
@@ -647,7 +662,7 @@ class Parser {
         }
         // Joined in order: a run's node indices move by the nodes before it.
         const size_t base = nodes_.size();
-        nodes_.resize(total);
+        nodes_.resize_for_overwrite(total);
         {
             std::vector<std::thread> workers;
             size_t at = base;
@@ -660,7 +675,7 @@ class Parser {
                         out->end += shift;
                         ++out;
                     }
-                    std::vector<JsonNode>().swap(run.nodes);
+                    run.nodes = JsonNodes();
                 };
                 at += run.nodes.size();
                 if (&run == &runs.back()) {
@@ -686,8 +701,7 @@ class Parser {
         return true;
     }
 
-    Parser(char* text, const char* from, const char* to, std::vector<JsonNode>& nodes,
-           bool repeatedNames)
+    Parser(char* text, const char* from, const char* to, JsonNodes& nodes, bool repeatedNames)
         : text_(text),
           p_(text + (from - text)),
           end_(to),
@@ -738,7 +752,7 @@ class Parser {
     char* p_;
     const char* end_;
     Place place_;
-    std::vector<JsonNode>& nodes_;
+    JsonNodes& nodes_;
     bool repeatedNames_;
     size_t threads_;
     size_t parallelLists_ = 0;
