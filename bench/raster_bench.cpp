@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -272,6 +273,12 @@ PressParts gLastPress;
 // Presses the first item of the selected group that is not worn and not locked: the time to
 // its first drawn frame and to the frame where every picture is sharp.
 std::pair<double, double> PressAnItem(Session& s) {
+    // From a screen at rest: Settle's frames pass in microseconds when nothing is drawn, and
+    // may end while a worker still makes a sharp raster, whose arrival the press would pay for.
+    for (int i = 0; i < 5000 && !s.Sharp(); ++i) {
+        s.engine->Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (size_t k = 0; k < s.d->itemsInSelectedGroup.size() && k < s.d->btnItems.size(); ++k) {
         Item* item = s.d->itemsInSelectedGroup[k].Get();
         if (!item || item->defaultLock || s.d->HasItemTemplateEquipped(item)) continue;

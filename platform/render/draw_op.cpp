@@ -95,6 +95,23 @@ bool DrawOp::ExactUnderClip() const {
     return w == dst.w && h == dst.h;
 }
 
+bool DrawOp::Replaces(const PixelRect& area) const {
+    if (blend || floatDst || !ExactUnderClip()) return false;
+    if (kind == Kind::Copy ? texture == nullptr : kind != Kind::Fill) return false;
+    if (clipped && !clip.Contains(area)) return false;
+    return dst.Contains(area);
+}
+
+size_t FirstSeenCall(const std::vector<DrawOp>& ops, const PixelRect& area, size_t begin,
+                     size_t end) {
+    size_t start = begin;
+    for (size_t i = begin; i < std::min(end, ops.size()); ++i) {
+        if (ops[i].kind == DrawOp::Kind::Overlay) break;
+        if (ops[i].Replaces(area)) start = i;
+    }
+    return start;
+}
+
 bool DrawOp::SameAs(const DrawOp& o) const {
     if (kind != o.kind || content != o.content || (texture == nullptr) != (o.texture == nullptr) ||
         r != o.r || g != o.g || b != o.b || a != o.a || blend != o.blend || clipped != o.clipped ||

@@ -76,7 +76,15 @@ struct DrawOp {
     bool ExactUnderClip() const;
     // The same call on the same pixels: everything but the texture's handle.
     bool SameAs(const DrawOp& o) const;
+    // True when it sets every pixel of `area` without reading it (a fill or a 1:1 copy, not
+    // blended, unclipped there): whatever was drawn under it there is never seen.
+    bool Replaces(const PixelRect& area) const;
 };
+
+// Where drawing `area` may start within ops[begin, end): the last call that replaces every
+// pixel of it, or `begin` when none does. A call that draws itself is never passed over.
+size_t FirstSeenCall(const std::vector<DrawOp>& ops, const PixelRect& area, size_t begin,
+                     size_t end);
 
 // Draws one call (not its clip, which the caller sets; nothing for Kind::Overlay and
 // Kind::Scaled, which the renderer draws itself).

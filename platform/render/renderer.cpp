@@ -457,9 +457,14 @@ void Renderer::DrawScene(const Target& target, bool includeUi, bool includeOther
     if (partial) {
         for (const PixelRect& r : region_) DrawOps(ops_, context, &r);
     } else {
-        SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(sdl_);
-        DrawOps(ops_, context, nullptr, 0, spriteOps);
+        // Under an opaque picture over the whole target not even the clear is seen.
+        size_t start = FirstSeenCall(ops_, whole, 0, spriteOps);
+        if (start == 0) {
+            SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(sdl_);
+            start = 1;  // the clear is the first call
+        }
+        DrawOps(ops_, context, nullptr, start, spriteOps);
         if (keepStill)
             KeepStill(ViewOf(*cameras.front(), std::nullopt, target), target,
                       cameras.front()->UpcomingView().has_value());
@@ -491,8 +496,10 @@ void Renderer::DrawOps(const std::vector<DrawOp>& ops, DrawContext& context,
         clipOn = true;
         clipNow = *want;
     };
-    // A full redraw has cleared already: the clear is the first call.
-    size_t from = std::max<size_t>(begin, region ? 0 : 1);
+    // A rectangle is drawn from the last call that covers it whole: the clear and what lies
+    // under an opaque picture there are never seen. A full redraw has cleared already (or
+    // starts at such a call): the clear is the first call.
+    size_t from = region ? FirstSeenCall(ops, *region, begin, end) : std::max<size_t>(begin, 1);
     for (size_t i = from; i < std::min(end, ops.size()); ++i) {
         const DrawOp& op = ops[i];
         if (op.kind == DrawOp::Kind::Overlay) {

@@ -114,4 +114,47 @@ TEST(ChangedRegion, ManyScatteredChangesComeToAFewRectangles) {
     }
 }
 
+// Drawing a rectangle starts at the last call that sets all of it without reading it.
+TEST(FirstSeenCall, IsTheLastCallThatReplacesTheWholeArea) {
+    DrawOp background = Copy(1, 0, 0, kW, kH);
+    background.blend = false;  // an opaque raster is copied
+    DrawOp blended = Copy(2, 0, 0, kW, kH), small = background, clippedAway = background,
+           clippedAround = background, stretched = background;
+    small.dst = {0, 0, 30, 30};
+    small.texW = small.texH = 30;
+    clippedAway.clipped = clippedAround.clipped = true;
+    clippedAway.clip = {0, 0, 20, 20};
+    clippedAround.clip = {0, 0, 100, 100};
+    stretched.texW = 100;  // not 1:1: the scaler's rounding
+    DrawOp overlay;
+    overlay.kind = DrawOp::Kind::Overlay;
+    const DrawOp sprite = Copy(3, 40, 40, 30, 30);
+    const PixelRect area{10, 10, 40, 40};
+    struct StartCase {
+        const char* name;
+        std::vector<DrawOp> ops;
+        size_t want;
+    };
+    const StartCase cases[] = {
+        {"the clear alone", {Clear(), sprite}, 0},
+        {"an opaque background over the clear", {Clear(), background, sprite}, 1},
+        {"the last of two", {Clear(), background, sprite, background, sprite}, 3},
+        {"a blended picture reads what is under it", {Clear(), blended, sprite}, 0},
+        {"a picture smaller than the area", {Clear(), small, sprite}, 0},
+        {"clipped short of the area", {Clear(), clippedAway, sprite}, 0},
+        {"clipped around the area", {Clear(), clippedAround, sprite}, 1},
+        {"a scaled copy", {Clear(), stretched, sprite}, 0},
+        {"never past a call that draws itself", {Clear(), background, overlay, sprite}, 1},
+        {"an overlay before the cover is drawn", {Clear(), overlay, background, sprite}, 0},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::FirstSeenCall(c.ops, area, 0, c.ops.size()), c.want);
+    }
+    // Only within [begin, end): a later cover does not count, an earlier start is kept.
+    const std::vector<DrawOp> ops = {Clear(), sprite, background, sprite};
+    EXPECT_EQ(platform::FirstSeenCall(ops, area, 0, 2), 0u);
+    EXPECT_EQ(platform::FirstSeenCall(ops, area, 3, 4), 3u);
+}
+
 }  // namespace
