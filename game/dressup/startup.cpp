@@ -2,6 +2,7 @@
 // reset to it.
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "game/dressup/outfit.h"
 #include "platform/core/log.h"
@@ -115,17 +116,16 @@ void Outfit::ReportSlotsOutsideTable() const {
         }
     };
     check(slotsThatCantBeEmpty, "slotsThatCantBeEmpty", "SlotDecorator", host_.Object().Name());
-    // Each template once, however many lists name it (made big enough at once: a catalogue
-    // may name tens of thousands).
-    std::unordered_map<const Item*, bool> seen;
-    size_t named = itemsEquippedByDefault.size();
-    for (const Ref<ItemGroupList>& page : itemGroupsLists)
-        if (page)
-            for (const Ref<ItemGroup>& group : page->groups)
-                if (group) named += group->items.size();
-    seen.reserve(named);
+    // Each template once, however many lists name it. Only a template that names a slot
+    // outside the table says anything, so only those are remembered: a catalogue names tens of
+    // thousands, nearly all of them well.
+    std::unordered_set<const Item*> reported;
     auto checkItem = [&](const Item* item) {
-        if (item && seen.emplace(item, true).second)
+        if (!item) return;
+        const auto& slots = item->neededSlots;
+        if (std::all_of(slots.begin(), slots.end(), [](Slot s) { return IsSlotPosition(s); }))
+            return;
+        if (reported.insert(item).second)
             check(item->neededSlots, "neededSlots", "Item", item->Object().Name());
     };
     for (const Ref<Item>& ref : itemsEquippedByDefault) checkItem(ref.Get());

@@ -41,6 +41,20 @@ const std::vector<const FieldInfo*>& FieldsSeenAt(const TypeInfo& level) {
     return out;
 }
 
+// What validation walks: a class's own fields (static ones included) in declaration order,
+// then its bases' instance fields; made once per class likewise.
+const std::vector<const FieldInfo*>& FieldsChecked(const TypeInfo& type) {
+    static std::unordered_map<const TypeInfo*, std::vector<const FieldInfo*>> made;
+    auto [it, fresh] = made.try_emplace(&type);
+    if (!fresh) return it->second;
+    std::vector<const FieldInfo*>& fields = it->second;
+    for (auto& f : type.fields) fields.push_back(&f);
+    for (const TypeInfo* b = type.base; b; b = b->base)
+        for (auto& f : b->fields)
+            if (!f.isStatic) fields.push_back(&f);
+    return fields;
+}
+
 // A class's requirement declarations with its bases', made once per class likewise.
 const Requirements& RequirementsOf(const TypeInfo& level) {
     static std::unordered_map<const TypeInfo*, Requirements> made;
@@ -61,10 +75,13 @@ void InitAll(const std::vector<Ref<CheckedBehaviour>>& targets) {
         if (CheckedBehaviour* c = r.Get()) c->InitCheckedBehaviour();
 }
 
-void CollectChecked(SceneObject& root, std::vector<Ref<CheckedBehaviour>>& out) {
-    std::vector<CheckedBehaviour*> found;
-    root.GetComponentsInTree<CheckedBehaviour>(/*includeInactive=*/true, found);
-    for (CheckedBehaviour* c : found) out.emplace_back(c);
+// Every checked component of the tree, switched-off objects included: the object first, then
+// its children in order. Found by registered kind, not by dynamic_cast: start-up walks the
+// tree of every item of a catalogue, and the casts spent most of it comparing type names.
+void CollectChecked(const SceneObject& object, std::vector<Ref<CheckedBehaviour>>& out) {
+    for (Component* c : object.GetComponents(BaseType()))
+        out.emplace_back(static_cast<CheckedBehaviour*>(c));
+    for (SceneObject* child : object.Children()) CollectChecked(*child, out);
 }
 
 }  // namespace
@@ -151,14 +168,7 @@ void CheckedBehaviour::LinkComponentsInBaseClassOf(const TypeInfo& level) {
 // --- validation -----------------------------------------------------------------------------
 
 void CheckedBehaviour::CheckSetup() {
-    // Own fields (static ones included) in declaration order, then the inherited instance fields.
-    std::vector<const FieldInfo*> fields;
-    for (auto& f : Type().fields) fields.push_back(&f);
-    for (const TypeInfo* b = Type().base; b; b = b->base)
-        for (auto& f : b->fields)
-            if (!f.isStatic) fields.push_back(&f);
-
-    for (const FieldInfo* f : fields) {
+    for (const FieldInfo* f : FieldsChecked(Type())) {
         if (!ShouldCheckField(*f)) continue;
         switch (f->kind) {
             case ValueKind::Int32:

@@ -5,16 +5,35 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/from_chars.h"
+#include "platform/core/huge_pages.h"
 
 namespace platform {
 
 using detail::JsonNode;
+using detail::JsonNodes;
+
+void JsonNodes::reserve(size_t n) {
+    if (n <= capacity_) return;
+    auto* grown = static_cast<JsonNode*>(std::malloc(n * sizeof(JsonNode)));
+    if (!grown) throw std::bad_alloc();
+    if (size_) std::memcpy(grown, data_.get(), size_ * sizeof(JsonNode));
+    data_.reset(grown);
+    capacity_ = n;
+}
+
+void JsonNodes::Free::operator()(JsonNode* p) const {
+    std::free(p);
+}
 
 namespace {
 
@@ -111,10 +130,17 @@ bool FastDecimal(const char* p, const char* end, double& out) {
 
 class Parser {
   public:
-    Parser(char* text, size_t size, std::vector<JsonNode>& nodes, bool repeatedNames)
-        : text_(text), p_(text), end_(text + size), nodes_(nodes), repeatedNames_(repeatedNames) {
+    Parser(char* text, size_t size, JsonNodes& nodes, bool repeatedNames, size_t threads = 1)
+        : text_(text),
+          p_(text),
+          end_(text + size),
+          nodes_(nodes),
+          repeatedNames_(repeatedNames),
+          threads_(threads) {
         place_.lineStart = text;
     }
+
+    size_t ParallelLists() const { return parallelLists_; }
 
     void Document() {
         // A byte order mark is harmless at the very start.
@@ -416,6 +442,8 @@ class Parser {
         uint32_t count = 0;
         if (p_ != end_ && *p_ == ']') {
             ++p_;
+        } else if (depth <= 1 && threads_ > 1 && ParallelElements(n, depth)) {
+            return;
         } else {
             for (;;) {
                 SkipSpace();
@@ -480,6 +508,223 @@ class Parser {
         nodes_[n].end = static_cast<uint32_t>(nodes_.size());
     }
 
+    // --- A long list parsed on several threads ---
+    //
+    // A scene's template list is most of its file. Its elements are found by a quick scan that
+    // knows only texts and brackets, parsed in contiguous runs, each by a parser of its own into
+    // nodes of its own, and joined in order: the nodes are the one-pass parse's exactly. Any
+    // doubt (a run that does not parse, brackets that do not match) hands the list back to the
+    // one-pass parse, with the text as it was, so its value and its errors are the same.
+
+    static constexpr size_t kParallelBytes = size_t{1} << 20;
+    static constexpr size_t kParallelElements = 64;
+
+    struct ListScan {
+        std::vector<const char*> commas;       // between the list's own elements
+        std::vector<uint32_t> openingsBefore;  // values started before each of those commas
+        const char* close = nullptr;           // the list's ']'
+        uint32_t openings = 0;                 // ',', '[' and '{' outside texts, to ']'
+        size_t lines = 0;                      // line breaks inside the list
+        const char* lastLineBreak = nullptr;
+        // Texts with escapes, as they were: unescaping rewrites them in place.
+        std::vector<std::pair<char*, std::string>> escaped;
+    };
+
+    // From the first byte of the first element to the list's ']'; false when the list is
+    // short, or not closed as it opened (the one-pass parse then says what is wrong).
+    bool ScanList(ListScan& scan) const {
+        int depth = 0;
+        for (const char* p = p_; p != end_; ++p) {
+            switch (*p) {
+                case '"': {
+                    // To the closing quote, eight plain bytes at a step (most texts are long
+                    // outlines, most names a few bytes); an escape takes the byte after it.
+                    const char* q = p + 1;
+                    bool escapes = false;
+                    for (;;) {
+                        while (end_ - q >= 8 && AllPlain(q)) q += 8;
+                        if (q == end_) return false;
+                        if (*q == '"') break;
+                        if (*q == '\\') {
+                            escapes = true;
+                            if (++q == end_) return false;
+                        }
+                        ++q;
+                    }
+                    if (escapes)
+                        scan.escaped.emplace_back(text_ + (p + 1 - text_), std::string(p + 1, q));
+                    p = q;
+                    break;
+                }
+                case '[':
+                case '{':
+                    ++depth;
+                    ++scan.openings;
+                    break;
+                case '}':
+                    if (depth == 0) return false;
+                    --depth;
+                    break;
+                case ']':
+                    if (depth == 0) {
+                        scan.close = p;
+                        return static_cast<size_t>(p - p_) >= kParallelBytes &&
+                               scan.commas.size() + 1 >= kParallelElements;
+                    }
+                    --depth;
+                    break;
+                case ',':
+                    if (depth == 0) {
+                        scan.commas.push_back(p);
+                        scan.openingsBefore.push_back(scan.openings);
+                    }
+                    ++scan.openings;
+                    break;
+                case '\n':
+                    ++scan.lines;
+                    scan.lastLineBreak = p;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+    // One run of elements: parsed alone up to its end, which is the comma after its last
+    // element (or the list's ']').
+    struct Run {
+        size_t first = 0, last = 0;  // elements [first, last)
+        JsonNodes nodes;
+        bool ok = false;
+    };
+
+    bool ParallelElements(uint32_t list, int depth) {
+        ListScan scan;
+        if (!ScanList(scan)) return false;
+        const size_t elements = scan.commas.size() + 1;
+        auto startOf = [&](size_t i) { return i == 0 ? p_ : scan.commas[i - 1] + 1; };
+        auto endOf = [&](size_t i) { return i < scan.commas.size() ? scan.commas[i] : scan.close; };
+        // Values started before an element's first byte, so a run's share of the count bound.
+        auto openingsAt = [&](size_t i) { return i == 0 ? 0 : scan.openingsBefore[i - 1] + 1; };
+        auto openingsTo = [&](size_t i) {
+            return i < scan.commas.size() ? scan.openingsBefore[i] : scan.openings;
+        };
+        // Runs of about equal bytes.
+        std::vector<Run> runs;
+        const size_t bytes = static_cast<size_t>(scan.close - p_);
+        for (size_t r = 0, first = 0; r < threads_ && first < elements; ++r) {
+            const char* target = p_ + bytes * (r + 1) / threads_;
+            size_t last = r + 1 == threads_
+                              ? elements
+                              : static_cast<size_t>(std::lower_bound(scan.commas.begin(),
+                                                                     scan.commas.end(), target) -
+                                                    scan.commas.begin()) +
+                                    1;
+            last = std::clamp(last, first + 1, elements);
+            runs.push_back({first, last, {}, false});
+            first = last;
+        }
+        auto parse = [&](Run& run) {
+            try {
+                run.nodes.reserve(openingsTo(run.last - 1) - openingsAt(run.first) + 1);
+                PreferHugePages(run.nodes.data(), run.nodes.capacity() * sizeof(JsonNode));
+                Parser part(text_, startOf(run.first), endOf(run.last - 1), run.nodes,
+                            repeatedNames_);
+                run.ok = part.Elements(run.last - run.first, depth + 1);
+            } catch (...) {
+                run.ok = false;
+            }
+        };
+        {
+            std::vector<std::thread> workers;
+            workers.reserve(runs.size());
+            for (size_t r = 1; r < runs.size(); ++r) {
+                try {
+                    workers.emplace_back(parse, std::ref(runs[r]));
+                } catch (const std::system_error&) {
+                    parse(runs[r]);  // no thread to be had: this one parses it
+                }
+            }
+            parse(runs[0]);
+            for (std::thread& w : workers) w.join();
+        }
+        size_t total = nodes_.size();
+        bool ok = true;
+        for (const Run& run : runs) {
+            ok = ok && run.ok;
+            total += run.nodes.size();
+        }
+        if (!ok || total >= std::numeric_limits<uint32_t>::max()) {
+            for (auto& [at, original] : scan.escaped)
+                std::memcpy(at, original.data(), original.size());
+            return false;
+        }
+        // Joined in order: a run's node indices move by the nodes before it.
+        const size_t base = nodes_.size();
+        nodes_.resize_for_overwrite(total);
+        {
+            std::vector<std::thread> workers;
+            size_t at = base;
+            for (Run& run : runs) {
+                auto copy = [this, &run, at] {
+                    const auto shift = static_cast<uint32_t>(at);
+                    JsonNode* out = nodes_.data() + at;
+                    for (const JsonNode& node : run.nodes) {
+                        *out = node;
+                        out->end += shift;
+                        ++out;
+                    }
+                    run.nodes = JsonNodes();
+                };
+                at += run.nodes.size();
+                if (&run == &runs.back()) {
+                    copy();
+                    continue;
+                }
+                try {
+                    workers.emplace_back(copy);
+                } catch (const std::system_error&) {
+                    copy();
+                }
+            }
+            for (std::thread& w : workers) w.join();
+        }
+        nodes_[list].size = static_cast<uint32_t>(elements);
+        nodes_[list].end = static_cast<uint32_t>(nodes_.size());
+        if (scan.lines) {
+            place_.line += scan.lines;
+            place_.lineStart = text_ + (scan.lastLineBreak + 1 - text_);
+        }
+        p_ = text_ + (scan.close + 1 - text_);
+        ++parallelLists_;
+        return true;
+    }
+
+    Parser(char* text, const char* from, const char* to, JsonNodes& nodes, bool repeatedNames)
+        : text_(text),
+          p_(text + (from - text)),
+          end_(to),
+          nodes_(nodes),
+          repeatedNames_(repeatedNames),
+          threads_(1) {
+        place_.lineStart = p_;
+    }
+
+    // `count` list elements separated by commas, filling this parser's range exactly.
+    bool Elements(size_t count, int depth) {
+        for (size_t i = 0; i < count; ++i) {
+            SkipSpace();
+            Value(depth);
+            SkipSpace();
+            if (i + 1 < count) {
+                if (p_ == end_ || *p_ != ',') return false;
+                ++p_;
+            }
+        }
+        return p_ == end_;
+    }
+
     std::string_view KeyOf(uint32_t node) const {
         return {text_ + nodes_[node].keyAt, nodes_[node].keyLength};
     }
@@ -507,16 +752,51 @@ class Parser {
     char* p_;
     const char* end_;
     Place place_;
-    std::vector<JsonNode>& nodes_;
+    JsonNodes& nodes_;
     bool repeatedNames_;
+    size_t threads_;
+    size_t parallelLists_ = 0;
     // Member-name sets of the (rare) objects too large for pairwise comparison.
     std::unordered_map<uint32_t, std::unordered_set<std::string_view>> largeObjects_;
 };
 
 }  // namespace
 
-Result<> JsonDoc::Parse(std::string text) {
-    return ParseAs(std::move(text), false, false);
+namespace {
+
+// Commas, '[' and '{' in `text`, counted in parts on up to `threads` threads for a large one.
+size_t CountOpenings(const std::string& text, size_t threads) {
+    auto count = [&](size_t from, size_t to) {
+        size_t n = 0;
+        for (size_t i = from; i < to; ++i) n += text[i] == ',' || text[i] == '[' || text[i] == '{';
+        return n;
+    };
+    constexpr size_t kPart = size_t{4} << 20;
+    const size_t parts = std::min(threads, text.size() / kPart);
+    if (parts < 2) return count(0, text.size());
+    std::vector<size_t> counts(parts);
+    std::vector<std::thread> workers;
+    auto part = [&](size_t p) {
+        counts[p] = count(text.size() * p / parts, text.size() * (p + 1) / parts);
+    };
+    for (size_t p = 1; p < parts; ++p) {
+        try {
+            workers.emplace_back(part, p);
+        } catch (const std::system_error&) {
+            part(p);
+        }
+    }
+    part(0);
+    for (std::thread& w : workers) w.join();
+    size_t n = 0;
+    for (size_t c : counts) n += c;
+    return n;
+}
+
+}  // namespace
+
+Result<> JsonDoc::Parse(std::string text, size_t threads) {
+    return ParseAs(std::move(text), false, false, threads);
 }
 
 Result<> JsonDoc::ParseFile(std::string text, bool repeatedNames) {
@@ -527,8 +807,10 @@ Result<> JsonDoc::ParseFile(std::string text, bool repeatedNames) {
     return ParseAs(std::move(text), true, repeatedNames);
 }
 
-Result<> JsonDoc::ParseAs(std::string text, bool plainOverflow, bool repeatedNames) {
+Result<> JsonDoc::ParseAs(std::string text, bool plainOverflow, bool repeatedNames,
+                          size_t threads) {
     nodes_.clear();
+    parallelLists_ = 0;
     text_.reset();
     if (text.size() >= std::numeric_limits<uint32_t>::max())
         return Fail("line 1, column 1: the file is too large (4 GB or more)");
@@ -536,11 +818,12 @@ Result<> JsonDoc::ParseAs(std::string text, bool plainOverflow, bool repeatedNam
     // Every value but the first of a list or object follows a comma, so commas plus openings
     // plus one bound the count (texts may hold either, which only overestimates): the array
     // is made once, never regrown and copied.
-    size_t bound = 1;
-    for (char c : *owned) bound += c == ',' || c == '[' || c == '{';
-    nodes_.reserve(bound);
+    nodes_.reserve(1 + CountOpenings(*owned, threads));
+    PreferHugePages(nodes_.data(), nodes_.capacity() * sizeof(JsonNode));
     try {
-        Parser(owned->data(), owned->size(), nodes_, repeatedNames).Document();
+        Parser parser(owned->data(), owned->size(), nodes_, repeatedNames, threads);
+        parser.Document();
+        parallelLists_ = parser.ParallelLists();
         text_ = std::move(owned);
         return Ok();
     } catch (const ParseFailure& f) {

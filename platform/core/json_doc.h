@@ -35,6 +35,41 @@ struct JsonNode {
         uint32_t at;  // a String's first byte in the text
     } v{};
 };
+
+// The parsed values, in one block made at an upper bound of their count: a large file's block
+// is filled in place, never zeroed first, and only the pages it reaches are ever touched.
+class JsonNodes {
+  public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    JsonNode* data() { return data_.get(); }
+    const JsonNode* data() const { return data_.get(); }
+    JsonNode& operator[](size_t i) { return data_.get()[i]; }
+    const JsonNode& operator[](size_t i) const { return data_.get()[i]; }
+    const JsonNode* begin() const { return data(); }
+    const JsonNode* end() const { return data() + size_; }
+    // A new last node, all of it zero but its kind.
+    JsonNode& emplace_back() {
+        if (size_ == capacity_) reserve(capacity_ ? 2 * capacity_ : 64);
+        return data_.get()[size_++] = JsonNode{};
+    }
+    // Room for `n` nodes in all; the ones there stay.
+    void reserve(size_t n);
+    // `n` nodes, those past the present ones left for the caller to write.
+    void resize_for_overwrite(size_t n) {
+        if (n > capacity_) reserve(n);
+        size_ = n;
+    }
+    void clear() { size_ = 0; }
+
+  private:
+    struct Free {
+        void operator()(JsonNode* p) const;
+    };
+    std::unique_ptr<JsonNode, Free> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
 }  // namespace detail
 
 // A view of one value of a JsonDoc; valid while the document lives. A default or "not found"
@@ -134,8 +169,12 @@ bool ReadJsonNumber(std::string_view text, double& out);
 class JsonDoc {
   public:
     // Parses `text` whole, keeping it (pass it moved to spare a copy). A failure reads
-    // "line L, column C: what is wrong"; the document is then empty.
-    Result<> Parse(std::string text);
+    // "line L, column C: what is wrong"; the document is then empty. With `threads` above one,
+    // a long list near the top (a scene's templates) is parsed on that many threads; the value
+    // and every message are the same as with one.
+    Result<> Parse(std::string text, size_t threads = 1);
+    // How many lists the last parse took on several threads (0 when it took none).
+    size_t ParallelLists() const { return parallelLists_; }
     // For the engine's own files (settings, preferences, replays, stores), with the messages
     // their readers have always given: a NUL byte anywhere is damage ("a NUL byte at offset N
     // (content after the document)"), a number beyond the double range is "number overflow
@@ -151,11 +190,12 @@ class JsonDoc {
     static constexpr int kMaxDepth = 512;
 
   private:
-    Result<> ParseAs(std::string text, bool plainOverflow, bool repeatedNames);
+    Result<> ParseAs(std::string text, bool plainOverflow, bool repeatedNames, size_t threads = 1);
 
     // Behind a pointer so that its bytes stay put when the document moves.
     std::unique_ptr<std::string> text_;
-    std::vector<detail::JsonNode> nodes_;
+    detail::JsonNodes nodes_;
+    size_t parallelLists_ = 0;
 };
 
 }  // namespace platform

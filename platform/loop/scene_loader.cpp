@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -28,7 +30,7 @@ class Engine::SceneLoader : public LoadContext {
     bool Parse() {
         Result<std::string> text = ReadWholeFile(file_);
         if (!text) return Fail(file_ + ": cannot read the scene file: " + text.error());
-        if (Result<> parsed = doc_.Parse(std::move(text).value()); !parsed)
+        if (Result<> parsed = doc_.Parse(std::move(text).value(), LoaderThreads()); !parsed)
             return Fail(file_ + ": not valid JSON: " + parsed.error());
         JsonValue doc = doc_.Root();
         if (!doc.IsObject())
@@ -45,6 +47,13 @@ class Engine::SceneLoader : public LoadContext {
         if (!errors_.empty()) return false;
         for (auto& p : pendingFields_) SetFields(p);
         return errors_.empty();
+    }
+
+    // Threads a large file is read and built on: none of its own in a browser, whose threads
+    // come from a fixed pool (a thread beyond it would wait for this one, which waits for it).
+    static size_t LoaderThreads() {
+        if (kWebBuild || !HaveWorkerThreads()) return 1;
+        return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     }
 
     // Moves what was built into the engine and runs the creation steps.
@@ -231,6 +240,7 @@ class Engine::SceneLoader : public LoadContext {
         for (JsonValue j : list) entries.push_back(j);
         std::vector<Share> shares(threads);
         auto build = [&](size_t t) {
+            if (t > 0) ReserveThreadHeap();
             Share& share = shares[t];
             Sink sink{share.errors, share.pending};
             const size_t from = entries.size() * t / threads;
@@ -293,7 +303,8 @@ class Engine::SceneLoader : public LoadContext {
         rootsIndex_ = &IndexOf(roots_);
         templatesIndex_ = &IndexOf(templates_);
         std::atomic<size_t> next{0};
-        auto work = [&] {
+        auto work = [&](bool worker) {
+            if (worker) ReserveThreadHeap();
             WorkerContext context(*this);
             for (size_t i; (i = next++) < tasks.size();) {
                 Task& task = tasks[i];
@@ -306,8 +317,8 @@ class Engine::SceneLoader : public LoadContext {
             }
         };
         std::vector<std::thread> workers;
-        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-        work();
+        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, true);
+        work(false);
         for (std::thread& w : workers) w.join();
         for (const Task& task : tasks)
             if (task.failed) return false;
@@ -315,6 +326,20 @@ class Engine::SceneLoader : public LoadContext {
             for (const DeferredField& d : task.rest)
                 if (!d.field->access->Load(*d.component, d.value, *this)) return false;
         return true;
+    }
+
+    // A worker's allocator grows its heap a page at a time, each step a change of the process's
+    // memory map that stalls every other thread's page faults; thousands of objects a thread
+    // make that most of a build. Growing it once in large steps up front spares them (the
+    // pages stay unused until the objects take them).
+    static void ReserveThreadHeap() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+        constexpr size_t kBlock = 96 * 1024;  // below the size the allocator maps alone
+        constexpr size_t kBlocks = 96;        // 9 MB
+        std::array<void*, kBlocks> blocks{};
+        for (void*& b : blocks) b = std::malloc(kBlock);
+        for (void* b : blocks) std::free(b);
+#endif
     }
 
     // What fields set on a worker ask through: the loader's look-ups, with the assets it has
@@ -379,7 +404,9 @@ class Engine::SceneLoader : public LoadContext {
         errors_.push_back(std::move(message));
         return false;
     }
-    void Error(std::string message) { errors_.push_back(std::move(message)); }
+    void Error(std::string message) {
+        errors_.push_back(std::move(message));
+    }
 
     using NameIndex = std::unordered_map<std::string_view, SceneObject*>;
     // The name index of a list of siblings, made on first use; safe from several threads.

@@ -6,11 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "platform/core/huge_pages.h"
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
 #include "platform/web/web.h"
@@ -185,6 +190,42 @@ std::string NotRegularFile(const std::string& path) {
     return path + " is " + kind + ", not a regular file";
 }
 
+namespace {
+
+// A scene of tens of megabytes is copied out of the page cache faster by several threads, each
+// into its own part of `data`; the bytes read, all of `data`, or 0 when any part came up short
+// or failed (the caller then reads the file from the start in the one loop, which says why).
+constexpr size_t kReadInParallelFrom = size_t{16} << 20;
+
+size_t ReadInParallel(int fd, std::string& data) {
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (threads < 2) return 0;
+    std::atomic<bool> whole{true};
+    auto part = [&](size_t t) {
+        size_t at = data.size() * t / threads;
+        const size_t to = data.size() * (t + 1) / threads;
+        while (at < to) {
+            ssize_t n = ::pread(fd, data.data() + at, to - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return whole.store(false);
+            at += static_cast<size_t>(n);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            workers.emplace_back(part, t);
+        } catch (const std::system_error&) {
+            part(t);  // no thread to be had: this one reads that part
+        }
+    }
+    part(0);
+    for (std::thread& w : workers) w.join();
+    return whole ? data.size() : 0;
+}
+
+}  // namespace
+
 Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -209,8 +250,20 @@ Result<std::string> ReadWholeFile(const std::string& path, size_t maxBytes) {
     // One read of the whole file when its size is known (a scene may be megabytes); a file that
     // grows meanwhile is read on to the limit. Whether more follows is asked into a small
     // buffer, so a file read whole is never grown (and zeroed) to twice its size to find out.
+    data.reserve(static_cast<size_t>(st.st_size));
+    PreferHugePages(data.data(), data.capacity());
     data.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
+    if (data.size() >= kReadInParallelFrom && !kWebBuild) {
+        // The loop below goes on from the file offset: past what the threads read, or from the
+        // start when they came up short.
+        done = ReadInParallel(fd, data);
+        if (::lseek(fd, static_cast<off_t>(done), SEEK_SET) < 0) {
+            int err = errno;
+            ::close(fd);
+            return OsFail("cannot read", path, err);
+        }
+    }
     char probe[4096];
     for (;;) {
         bool full = done == data.size();

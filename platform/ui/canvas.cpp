@@ -14,10 +14,24 @@ namespace platform {
 
 namespace {
 
+// Components found by their registered kind rather than by dynamic_cast: a layout asks each
+// object of a few thousand buttons several such questions, and the casts spent most of it
+// comparing type names.
+template <class T>
+T* Find(const SceneObject& o) {
+    return static_cast<T*>(o.GetComponent(TypeOf<T>()));
+}
+template <class T, class Fn>
+void ForEach(const SceneObject& o, Fn&& fn) {
+    for (Component* c : o.GetComponents(TypeOf<T>())) fn(static_cast<T*>(c));
+}
+
 UiLayoutGroup* EnabledGroup(const SceneObject& o) {
-    for (UiLayoutGroup* g : o.GetComponents<UiLayoutGroup>())
-        if (g->Enabled()) return g;
-    return nullptr;
+    UiLayoutGroup* found = nullptr;
+    ForEach<UiLayoutGroup>(o, [&](UiLayoutGroup* g) {
+        if (!found && g->Enabled()) found = g;
+    });
+    return found;
 }
 
 Vec2 FieldSize(const UiRect& r, Vec2 parentSize) {
@@ -153,18 +167,18 @@ void Canvas::Layout() const {
 
 Vec2 Canvas::SizeIn(SceneObject& object, Vec2 parentSize) const {
     UpdateFit(object, parentSize);
-    UiRect* r = object.GetComponent<UiRect>();
+    UiRect* r = Find<UiRect>(object);
     return r ? FieldSize(*r, parentSize) : Vec2{};
 }
 
 void Canvas::UpdateFit(SceneObject& object, Vec2 parentSize) const {
-    UiRect* r = object.GetComponent<UiRect>();
+    UiRect* r = Find<UiRect>(object);
     UiLayoutGroup* g = r ? EnabledGroup(object) : nullptr;
     if (!g || !(g->FitWidth() || g->FitHeight())) return;
     Vec2 own = FieldSize(*r, parentSize);
     std::vector<Vec2> sizes;
     for (SceneObject* kid : object.Children())
-        if (kid->ActiveSelf() && kid->GetComponent<UiRect>()) sizes.push_back(SizeIn(*kid, own));
+        if (kid->ActiveSelf() && Find<UiRect>(*kid)) sizes.push_back(SizeIn(*kid, own));
     Vec2 want = g->PreferredSize(sizes, own);
     Vec2 span = r->AnchorMax() - r->AnchorMin();
     Vec2 size = r->Size();
@@ -174,16 +188,16 @@ void Canvas::UpdateFit(SceneObject& object, Vec2 parentSize) const {
 }
 
 bool Canvas::Clips(const SceneObject& object) const {
-    for (UiClip* c : object.GetComponents<UiClip>())
-        if (c->Enabled()) return true;
-    return clipObjects_.count(&object) > 0;
+    bool clips = false;
+    ForEach<UiClip>(object, [&](UiClip* c) { clips = clips || c->Enabled(); });
+    return clips || clipObjects_.count(&object) > 0;
 }
 
 void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool clipped,
                    Rect clip) const {
     UiNode n;
     n.object = object;
-    n.rect = object->GetComponent<UiRect>();
+    n.rect = Find<UiRect>(*object);
     n.parent = parent;
     if (parent < 0) {
         n.local = {0, 0, size_.x, size_.y};
@@ -200,8 +214,7 @@ void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool cli
             } else {
                 Vec2 psize{pl.w, pl.h};
                 Vec2 base{pl.x, pl.y};
-                if (UiSafeArea* safe = object->GetComponent<UiSafeArea>();
-                    safe && safe->Enabled()) {
+                if (UiSafeArea* safe = Find<UiSafeArea>(*object); safe && safe->Enabled()) {
                     const ScreenMapping& s = GetEngine().Screen();
                     float below = std::clamp(s.coveredBottom / scale_, 0.f, psize.y);
                     float above = std::clamp(s.coveredTop / scale_, 0.f, psize.y - below);
@@ -228,11 +241,13 @@ void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool cli
     nodes_.push_back(n);
     index_[object] = index;
 
-    for (UiVisual* v : object->GetComponents<UiVisual>())
+    ForEach<UiVisual>(*object, [&](UiVisual* v) {
         if (v->Enabled()) draws_.push_back({v, index});
-    for (UiScrollView* sv : object->GetComponents<UiScrollView>())
+    });
+    ForEach<UiScrollView>(*object, [&](UiScrollView* sv) {
         if (sv->Enabled() && sv->ClipsViewport())
             if (SceneObject* vo = sv->ViewportObject()) clipObjects_.insert(vo);
+    });
 
     bool childClipped = clipped;
     Rect childClip = clip;
@@ -249,7 +264,7 @@ void Canvas::Visit(SceneObject* object, int parent, const Rect* placed, bool cli
         Vec2 own{n.local.w, n.local.h};
         std::vector<Vec2> sizes;
         for (SceneObject* kid : kids)
-            if (kid->ActiveSelf() && kid->GetComponent<UiRect>()) {
+            if (kid->ActiveSelf() && Find<UiRect>(*kid)) {
                 members.push_back(kid);
                 sizes.push_back(SizeIn(*kid, own));
             }

@@ -6,6 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/registry.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/scroll_view.h"
 #include "scene_fixture.h"
 #include "support/test_components.h"
 
@@ -480,6 +485,43 @@ TEST_F(CheckedBehaviourTest, CheckModeValidatesEverythingWithoutAwaking) {
                                    MustLine("Tpl"), MustLine("Loose")));
     EXPECT_THAT(Journal(), IsEmpty());
     EXPECT_FALSE(e.FindByPath("/Root")->GetComponent<ChkNode>()->WasCreated());
+}
+
+// Start-up and the canvas find components by their registered kind (TypeInfo::IsA) instead of
+// by dynamic_cast; that only holds while every kind the program knows declares the C++ base it
+// really has. A kind that named another base would be skipped by validation or by the layout.
+TEST(RegisteredKindsTest, DeclaredAncestryMatchesTheClasses) {
+    app::RegisterAllComponents();
+    struct Probe {
+        const TypeInfo& kind;
+        bool (*is)(const Component&);
+    };
+    const std::vector<Probe> probes = {
+        {TypeOf<CheckedBehaviour>(),
+         [](const Component& c) { return dynamic_cast<const CheckedBehaviour*>(&c) != nullptr; }},
+        {TypeOf<UiRect>(),
+         [](const Component& c) { return dynamic_cast<const UiRect*>(&c) != nullptr; }},
+        {TypeOf<UiVisual>(),
+         [](const Component& c) { return dynamic_cast<const UiVisual*>(&c) != nullptr; }},
+        {TypeOf<UiLayoutGroup>(),
+         [](const Component& c) { return dynamic_cast<const UiLayoutGroup*>(&c) != nullptr; }},
+        {TypeOf<UiScrollView>(),
+         [](const Component& c) { return dynamic_cast<const UiScrollView*>(&c) != nullptr; }},
+        {TypeOf<UiClip>(),
+         [](const Component& c) { return dynamic_cast<const UiClip*>(&c) != nullptr; }},
+        {TypeOf<UiSafeArea>(),
+         [](const Component& c) { return dynamic_cast<const UiSafeArea*>(&c) != nullptr; }},
+    };
+    size_t kinds = 0;
+    for (const TypeInfo* type : TypeRegistry::All()) {
+        if (!type->factory) continue;
+        std::unique_ptr<Component> c = type->factory();
+        ASSERT_EQ(&c->Type(), type) << type->name << " reports another kind";
+        for (const Probe& p : probes)
+            EXPECT_EQ(type->IsA(p.kind), p.is(*c)) << type->name << " and " << p.kind.name;
+        ++kinds;
+    }
+    EXPECT_GT(kinds, 40u);
 }
 
 }  // namespace chk_test

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -278,6 +279,114 @@ TEST(JsonDocTest, EveryByteThatIsNotPlainIsSeenWhereverItSits) {
     for (size_t n = 0; n < 20; ++n) {
         JsonDoc doc;
         EXPECT_FALSE(doc.Parse("\"" + std::string(n, 'x'))) << n;
+    }
+}
+
+// --- A long list parsed on several threads ---
+
+// The same values, node for node: kinds, member names in file order, numbers and texts.
+void ExpectSameValue(JsonValue a, JsonValue b, const std::string& where) {
+    ASSERT_EQ(a.Type(), b.Type()) << where;
+    ASSERT_EQ(a.Key(), b.Key()) << where;
+    switch (a.Type()) {
+        case JsonType::Array:
+        case JsonType::Object: {
+            ASSERT_EQ(a.Size(), b.Size()) << where;
+            auto i = a.begin(), j = b.begin();
+            for (size_t n = 0; i != a.end(); ++i, ++j, ++n) {
+                ASSERT_TRUE(j != b.end()) << where;
+                ExpectSameValue(*i, *j, where + "/" + std::to_string(n));
+            }
+            ASSERT_TRUE(j == b.end()) << where;
+            break;
+        }
+        case JsonType::String:
+            ASSERT_EQ(a.AsString(), b.AsString()) << where;
+            break;
+        case JsonType::Bool:
+            ASSERT_EQ(a.AsBool(), b.AsBool()) << where;
+            break;
+        default:
+            ASSERT_EQ(a.AsInt64(), b.AsInt64()) << where;
+            ASSERT_EQ(a.AsUint64(), b.AsUint64()) << where;
+            ASSERT_EQ(std::bit_cast<uint64_t>(a.AsDouble()), std::bit_cast<uint64_t>(b.AsDouble()))
+                << where;
+    }
+}
+
+// A scene-shaped document past the size a list is shared out from: a few live objects, then
+// some thousand templates of every kind of value (escapes, non-ASCII texts, deep lists) with
+// long outline texts, as a catalogue's are.
+nlohmann::json LargeDocument() {
+    std::mt19937 rng(20261226);
+    nlohmann::json doc = {{"objects", nlohmann::json::array()},
+                          {"templates", nlohmann::json::array()}};
+    for (int i = 0; i < 5; ++i) doc["objects"].push_back({{"name", "Live" + std::to_string(i)}});
+    std::string outline;
+    for (int i = 0; i < 60; ++i)
+        outline += std::to_string(i * 0.37) + "," + std::to_string(-i) + " ";
+    for (int i = 0; i < 2500; ++i)
+        doc["templates"].push_back({{"name", "Item" + std::to_string(i)},
+                                    {"points", outline},
+                                    {"value", RandomValue(rng, 1)},
+                                    {"more", {RandomValue(rng, 2), RandomValue(rng, 3)}}});
+    return doc;
+}
+
+TEST(JsonDocTest, ALongListOnThreadsGivesTheOneThreadValue) {
+    const nlohmann::json value = LargeDocument();
+    // Compact, indented (line breaks between the elements) and with every text \u-escaped.
+    for (const std::string& text : {value.dump(), value.dump(1), value.dump(-1, ' ', true)}) {
+        ASSERT_GT(text.size(), size_t{1} << 20);
+        JsonDoc one, many;
+        ASSERT_TRUE(one.Parse(text, 1));
+        Result<> parsed = many.Parse(text, 8);
+        ASSERT_TRUE(parsed) << parsed.error();
+        EXPECT_EQ(one.ParallelLists(), 0u);
+        EXPECT_EQ(many.ParallelLists(), 1u) << "the template list was not shared out";
+        ExpectSameValue(one.Root(), many.Root(), "");
+        if (HasFailure()) return;
+    }
+}
+
+// A fault anywhere in or after the list reads as the one-thread parse says it, line and column
+// included: the threads give up on the list, and the text is read again as it was (texts with
+// escapes that a thread had already unescaped in place are put back first).
+TEST(JsonDocTest, ALongListOnThreadsFailsAsTheOneThreadParseDoes) {
+    const std::string good = LargeDocument().dump(1);
+    const size_t list = good.find("\"templates\"");
+    ASSERT_NE(list, std::string::npos);
+    auto nth = [&](const std::string& what, double share) {
+        size_t at = good.find(what, list + static_cast<size_t>((good.size() - list) * share));
+        EXPECT_NE(at, std::string::npos) << what;
+        return at;
+    };
+    auto replaced = [&](size_t at, size_t length, const std::string& with) {
+        std::string text = good;
+        return text.replace(at, length, with);
+    };
+    const size_t lastClose = good.rfind(']');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a bad literal early in the list", replaced(nth("null", 0.1), 4, "nul")},
+        {"a bad literal in the middle", replaced(nth("true", 0.5), 4, "tru")},
+        {"a bad number in the last element",
+         replaced(nth("\"points\": \"", 0.995), 11, "\"points\": 01, \"x\": \"")},
+        {"a repeated name in an element", replaced(nth("\"more\"", 0.6), 6, "\"name\"")},
+        {"a bad escape after escaped texts", replaced(nth("\\\"", 0.7), 2, "\\q")},
+        {"a raw line break in a text", replaced(nth("\"Item", 0.4), 5, "\"It\nem")},
+        {"the list closed by a brace", replaced(lastClose, 1, "}")},
+        {"a missing comma between elements", replaced(nth("},\n", 0.3), 2, "}")},
+        {"something after the list", replaced(lastClose + 1, 0, "\n  x")},
+        {"the file cut inside the list", good.substr(0, nth("\"value\"", 0.8))},
+    };
+    for (const auto& [what, text] : cases) {
+        JsonDoc one, many;
+        Result<> alone = one.Parse(text, 1);
+        Result<> shared = many.Parse(text, 8);
+        ASSERT_FALSE(alone) << what;
+        ASSERT_FALSE(shared) << what;
+        EXPECT_EQ(shared.error(), alone.error()) << what;
+        EXPECT_FALSE(many.Root()) << what;
     }
 }
 

@@ -275,6 +275,27 @@ TEST_F(PathsTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
+// A file of tens of megabytes (a large scene) is read by several threads, each its own part:
+// every byte lands where it belongs, whatever the part boundaries, and the limit still holds.
+TEST_F(PathsTest, ALargeFileIsReadWholeByteForByte) {
+    const std::string path = dir_ + "/large.bin";
+    std::string data((size_t{17} << 20) + 12345, '\0');
+    uint64_t x = 88172645463325252u;  // no period a part's size could hide a shift behind
+    for (char& c : data) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        c = static_cast<char>(x);
+    }
+    WriteRaw(path, data);
+    platform::Result<std::string> back = platform::ReadWholeFile(path);
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_EQ(back->size(), data.size());
+    EXPECT_TRUE(*back == data);
+    platform::Result<std::string> over = platform::ReadWholeFile(path, data.size() - 1);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), path + " is too large (" + std::to_string(data.size()) +
+                                " bytes, at most " + std::to_string(data.size() - 1) + ")");
+}
+
 TEST_F(PathsTest, ReadWholeFileRefusesAFileAboveItsLimit) {
     const std::string path = dir_ + "/big";
     WriteRaw(path, std::string(100, 'x'));
