@@ -9,13 +9,12 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/from_chars.h"
 #include "platform/core/huge_pages.h"
+#include "platform/core/parts.h"
 
 namespace platform {
 
@@ -636,19 +635,7 @@ class Parser {
                 run.ok = false;
             }
         };
-        {
-            std::vector<std::thread> workers;
-            workers.reserve(runs.size());
-            for (size_t r = 1; r < runs.size(); ++r) {
-                try {
-                    workers.emplace_back(parse, std::ref(runs[r]));
-                } catch (const std::system_error&) {
-                    parse(runs[r]);  // no thread to be had: this one parses it
-                }
-            }
-            parse(runs[0]);
-            for (std::thread& w : workers) w.join();
-        }
+        RunInParts(runs.size(), [&](size_t r, bool) { parse(runs[r]); });
         size_t total = nodes_.size();
         bool ok = true;
         for (const Run& run : runs) {
@@ -663,33 +650,18 @@ class Parser {
         // Joined in order: a run's node indices move by the nodes before it.
         const size_t base = nodes_.size();
         nodes_.resize_for_overwrite(total);
-        {
-            std::vector<std::thread> workers;
-            size_t at = base;
-            for (Run& run : runs) {
-                auto copy = [this, &run, at] {
-                    const auto shift = static_cast<uint32_t>(at);
-                    JsonNode* out = nodes_.data() + at;
-                    for (const JsonNode& node : run.nodes) {
-                        *out = node;
-                        out->end += shift;
-                        ++out;
-                    }
-                    run.nodes = JsonNodes();
-                };
-                at += run.nodes.size();
-                if (&run == &runs.back()) {
-                    copy();
-                    continue;
-                }
-                try {
-                    workers.emplace_back(copy);
-                } catch (const std::system_error&) {
-                    copy();
-                }
+        std::vector<size_t> at(runs.size(), base);
+        for (size_t r = 1; r < runs.size(); ++r) at[r] = at[r - 1] + runs[r - 1].nodes.size();
+        RunInParts(runs.size(), [&](size_t r, bool) {
+            const auto shift = static_cast<uint32_t>(at[r]);
+            JsonNode* out = nodes_.data() + at[r];
+            for (const JsonNode& node : runs[r].nodes) {
+                *out = node;
+                out->end += shift;
+                ++out;
             }
-            for (std::thread& w : workers) w.join();
-        }
+            runs[r].nodes = JsonNodes();
+        });
         nodes_[list].size = static_cast<uint32_t>(elements);
         nodes_[list].end = static_cast<uint32_t>(nodes_.size());
         if (scan.lines) {
@@ -775,19 +747,9 @@ size_t CountOpenings(const std::string& text, size_t threads) {
     const size_t parts = std::min(threads, text.size() / kPart);
     if (parts < 2) return count(0, text.size());
     std::vector<size_t> counts(parts);
-    std::vector<std::thread> workers;
-    auto part = [&](size_t p) {
+    RunInParts(parts, [&](size_t p, bool) {
         counts[p] = count(text.size() * p / parts, text.size() * (p + 1) / parts);
-    };
-    for (size_t p = 1; p < parts; ++p) {
-        try {
-            workers.emplace_back(part, p);
-        } catch (const std::system_error&) {
-            part(p);
-        }
-    }
-    part(0);
-    for (std::thread& w : workers) w.join();
+    });
     size_t n = 0;
     for (size_t c : counts) n += c;
     return n;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/core/parts.h"
 #include "platform/loop/engine.h"
 #include "platform/reflect/field_table.h"
 #include "platform/storage/paths.h"
@@ -239,8 +240,8 @@ class Engine::SceneLoader : public LoadContext {
         entries.reserve(list.Size());
         for (JsonValue j : list) entries.push_back(j);
         std::vector<Share> shares(threads);
-        auto build = [&](size_t t) {
-            if (t > 0) ReserveThreadHeap();
+        auto build = [&](size_t t, bool onWorker) {
+            if (onWorker) ReserveThreadHeap();
             Share& share = shares[t];
             Sink sink{share.errors, share.pending};
             const size_t from = entries.size() * t / threads;
@@ -251,13 +252,14 @@ class Engine::SceneLoader : public LoadContext {
             if (share.errors.empty())
                 for (const PendingFields& p : share.pending) SetOwnFields(p, share);
         };
-        std::vector<std::thread> workers;
-        workers.reserve(threads - 1);
-        for (size_t t = 1; t < threads; ++t) workers.emplace_back(build, t);
-        Sink sink{errors_, pendingFields_};
-        BuildList(doc, "objects", SceneRole::Live, roots_, sink);
-        build(0);
-        for (std::thread& w : workers) w.join();
+        RunInParts(threads, [&](size_t t, bool onWorker) {
+            if (t == 0) {
+                // The live objects are few: this thread builds them beside its own share.
+                Sink sink{errors_, pendingFields_};
+                BuildList(doc, "objects", SceneRole::Live, roots_, sink);
+            }
+            build(t, onWorker);
+        });
         bool clean = errors_.empty();
         for (Share& share : shares) {
             clean = clean && share.errors.empty();
@@ -303,8 +305,8 @@ class Engine::SceneLoader : public LoadContext {
         rootsIndex_ = &IndexOf(roots_);
         templatesIndex_ = &IndexOf(templates_);
         std::atomic<size_t> next{0};
-        auto work = [&](bool worker) {
-            if (worker) ReserveThreadHeap();
+        RunInParts(threads, [&](size_t, bool onWorker) {
+            if (onWorker) ReserveThreadHeap();
             WorkerContext context(*this);
             for (size_t i; (i = next++) < tasks.size();) {
                 Task& task = tasks[i];
@@ -315,11 +317,7 @@ class Engine::SceneLoader : public LoadContext {
                 for (const DeferredField* d = task.from; d != task.to; ++d)
                     field(task, *d->component, d->field, d->value, context);
             }
-        };
-        std::vector<std::thread> workers;
-        for (size_t t = 1; t < threads; ++t) workers.emplace_back(work, true);
-        work(false);
-        for (std::thread& w : workers) w.join();
+        });
         for (const Task& task : tasks)
             if (task.failed) return false;
         for (const Task& task : tasks)

@@ -11,13 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "platform/core/huge_pages.h"
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
+#include "platform/core/parts.h"
 #include "platform/web/web.h"
 
 namespace platform {
@@ -201,7 +200,7 @@ size_t ReadInParallel(int fd, std::string& data) {
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     if (threads < 2) return 0;
     std::atomic<bool> whole{true};
-    auto part = [&](size_t t) {
+    RunInParts(threads, [&](size_t t, bool) {
         size_t at = data.size() * t / threads;
         const size_t to = data.size() * (t + 1) / threads;
         while (at < to) {
@@ -210,17 +209,7 @@ size_t ReadInParallel(int fd, std::string& data) {
             if (n <= 0) return whole.store(false);
             at += static_cast<size_t>(n);
         }
-    };
-    std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            workers.emplace_back(part, t);
-        } catch (const std::system_error&) {
-            part(t);  // no thread to be had: this one reads that part
-        }
-    }
-    part(0);
-    for (std::thread& w : workers) w.join();
+    });
     return whole ? data.size() : 0;
 }
 
